@@ -1,0 +1,210 @@
+#include "engine/core/object.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/routine/routine.h"
+
+namespace qv {
+
+// ---- GameObject ------------------------------------------------------------------------
+
+GameObject::GameObject(World& w, std::string name) : world_(&w), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (pendingDestroy_) return;
+    world_->PropagateActive(*this, parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void GameObject::DontDestroyOnLoad() {
+    GameObject* r = root();
+    r->survivesLoads_ = true;
+}
+
+GameObject* GameObject::root() {
+    GameObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
+}
+
+Mat4 GameObject::LocalToWorld() const {
+    Mat4 local = Mat4::TRS(localPosition, localRotation, localScale);
+    return parent_ ? parent_->LocalToWorld() * local : local;
+}
+
+Vec3 GameObject::position() const {
+    return parent_ ? parent_->LocalToWorld().MultiplyPoint3x4(localPosition) : localPosition;
+}
+
+void GameObject::SetPosition(Vec3 p) {
+    localPosition = parent_ ? parent_->WorldToLocal().MultiplyPoint3x4(p) : p;
+}
+
+Quat GameObject::rotation() const {
+    return parent_ ? (parent_->rotation() * localRotation).Normalized() : localRotation;
+}
+
+void GameObject::SetRotation(Quat q) {
+    localRotation = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q.Normalized();
+}
+
+Vec3 GameObject::lossyScale() const {
+    return parent_ ? Scale(parent_->lossyScale(), localScale) : localScale;
+}
+
+void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    assert(!newParent || !newParent->IsChildOf(this));
+    Vec3 wp = position();
+    Quat wr = rotation();
+    Vec3 ws = lossyScale();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::find(sib.begin(), sib.end(), this));
+    } else {
+        world_->RemoveRoot(this);
+    }
+    parent_ = newParent;
+    if (parent_)
+        parent_->children_.push_back(this);
+    else
+        world_->roots_.push_back(this);
+    if (worldPositionStays) {
+        SetPosition(wp);
+        SetRotation(wr);
+        Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::One();
+        auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+        localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    }
+    if (!pendingDestroy_) world_->PropagateActive(*this, parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+int GameObject::SiblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : world_->roots_;
+    auto it = std::find(list.begin(), list.end(), this);
+    return int(it - list.begin());
+}
+
+void GameObject::SetSiblingIndex(int index) {
+    auto& list = parent_ ? parent_->children_ : world_->roots_;
+    auto it = std::find(list.begin(), list.end(), this);
+    list.erase(it);
+    index = std::clamp(index, 0, int(list.size()));
+    list.insert(list.begin() + index, this);
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+    const GameObject* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view seg = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (seg.empty()) continue;
+        const GameObject* next = nullptr;
+        for (auto* c : cur->children_)
+            if (c->name_ == seg) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+    }
+    return const_cast<GameObject*>(cur);
+}
+
+bool GameObject::IsChildOf(const GameObject* ancestor) const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (o == ancestor) return true;
+    return false;
+}
+
+Component& GameObject::Attach(std::unique_ptr<Component> c) {
+    Component& ref = *c;
+    ref.object_ = this;
+    components_.push_back(std::move(c));
+    world_->OnComponentAttached(ref);
+    return ref;
+}
+
+void GameObject::SendMessage(std::string_view message, const std::any& arg) {
+    // Handlers may add components or destroy things; walk by index.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        for (size_t h = 0; h < c->handlers_.size(); ++h)
+            if (c->handlers_[h].first == message) {
+                auto fn = c->handlers_[h].second;  // the handler may replace itself
+                fn(arg);
+                break;
+            }
+    }
+}
+
+void LogMessageArgMismatch(std::string_view message) {
+    Log::Write("Message " + std::string(message) + " received an argument of the wrong type");
+}
+
+// ---- Component -------------------------------------------------------------------------
+
+Component::Component() = default;
+
+Component::~Component() {
+    auto list = routines_;
+    for (auto& r : list) r->stopRequested = true;
+    for (auto& r : list) RoutineState::Stop(r);
+}
+
+World& Component::world() const { return object_->world(); }
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy_ &&
+           !object_->pendingDestroy_;
+}
+
+void Component::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!object_ || !object_->activeInHierarchy_) return;
+    if (on) {
+        object_->world().ComponentBecameLive(*this);
+    } else {
+        object_->world().ComponentLeftLive(*this);
+    }
+}
+
+void Component::OnMessage(std::string name, MessageHandler handler) {
+    for (auto& h : handlers_)
+        if (h.first == name) {
+            h.second = std::move(handler);
+            return;
+        }
+    handlers_.emplace_back(std::move(name), std::move(handler));
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (!isActiveAndEnabled()) {
+        Log::Write("A routine could not start: its component is not active (" +
+                   (object_ ? object_->name() : std::string("?")) + ")");
+        return {};
+    }
+    auto s = routine.Release();
+    if (!s) return {};
+    s->owner = this;
+    routines_.push_back(s);
+    RoutineState::Resume(s);
+    return RoutineHandle(s);
+}
+
+void Component::StopAllRoutines() {
+    if (routines_.empty()) return;
+    auto list = routines_;
+    for (auto& r : list) r->stopRequested = true;
+    for (auto& r : list) RoutineState::Stop(r);
+}
+
+}  // namespace qv

@@ -1,0 +1,105 @@
+#pragma once
+// The program: one World, the stored settings, the scene, and program-lifetime state.
+//
+// Start-up: the front end sets the platform, calls Start() (the scene is built and its
+// creation hooks run), then Frame(dt) once per frame. Program-lifetime state (static
+// flags, the score, the sound switch) is declared with Static<T> or registered with
+// AtRestart; Restart() resets all of it, destroys every object and builds the scene
+// anew, exactly as a quit and relaunch would — stored settings are kept.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/world.h"
+
+namespace qv {
+
+class Settings;
+
+// What the game asks of the platform; each front end implements it (headless records).
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual const char* name() const = 0;
+    // Opens an address in the system's browser (never through a shell).
+    virtual void OpenURL(const std::string& url) { (void)url; }
+    virtual void Quit() {}
+    // Reads the current frame's pixels: 24-bit RGB, rows from the top. False when the
+    // platform cannot draw (headless without a GL driver).
+    virtual bool CaptureScreen(std::vector<uint8_t>& rgb, int& width, int& height) {
+        (void)rgb, (void)width, (void)height;
+        return false;
+    }
+    virtual void SetTargetFrameRate(int fps) { (void)fps; }
+};
+
+class Program {
+public:
+    static Program& Get();
+
+    World& world() { return *world_; }
+    Settings& settings();
+    void SetSettings(Settings* s) { settings_ = s; }
+    Platform* platform() { return platform_; }
+    void SetPlatform(Platform* p) { platform_ = p; }
+
+    // The content: `setup` registers resources and runs once per launch (and again after
+    // a restart), `scene` builds the scene.
+    void SetContent(std::function<void()> setup, World::SceneBuilder scene);
+    void Start();
+    void Frame(double dt);
+    void Restart();
+    bool started() const { return started_; }
+
+    // Program-lifetime state registers its reset here (see Static<T>).
+    static void AtRestart(std::function<void()> reset);
+
+    // ---- platform requests, recorded for the driver
+    void OpenURL(const std::string& url);
+    const std::optional<std::string>& lastURL() const { return lastURL_; }
+    void Quit();
+    bool quitRequested() const { return quitRequested_; }
+    void SetTargetFrameRate(int fps);
+    int targetFrameRate() const { return targetFrameRate_; }
+
+private:
+    Program();
+    std::unique_ptr<World> world_;
+    Settings* settings_ = nullptr;
+    Platform* platform_ = nullptr;
+    std::function<void()> setup_;
+    World::SceneBuilder scene_;
+    bool started_ = false;
+    std::optional<std::string> lastURL_;
+    bool quitRequested_ = false;
+    int targetFrameRate_ = 60;
+};
+
+// A value that lives for the whole run of the program and goes back to its initial value
+// on Program::Restart (as a relaunch would).
+template <class T>
+class Static {
+public:
+    explicit Static(T initial = T{}) : value_(initial), initial_(initial) {
+        Program::AtRestart([this] { value_ = initial_; });
+    }
+    Static(const Static&) = delete;
+    operator T&() { return value_; }
+    operator const T&() const { return value_; }
+    T& get() { return value_; }
+    const T& get() const { return value_; }
+    Static& operator=(const T& v) {
+        value_ = v;
+        return *this;
+    }
+    T* operator->() { return &value_; }
+
+private:
+    T value_;
+    T initial_;
+};
+
+}  // namespace qv
