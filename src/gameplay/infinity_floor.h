@@ -1,0 +1,84 @@
+#pragma once
+// Match gameplay: the endless pitch. A 3x3 grid of equal tiles follows the player: when
+// he leaves the middle tile the grid re-centres on the tile he stands on, and the row or
+// column left behind moves over to the far side. Cell [r][c] stands at
+// (M.x + (r-1) Sx, M.y, M.z - (c-1) Sz) around the middle tile M; a tile's position is
+// its corner of least x and least z. InfinityFloor does this with nine flat sprite tiles
+// (the game's floor), InfinityTerrain with terrain tiles. StadiumController dresses the
+// floor in the chosen stadium: ground picture and fog colour.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace qv {
+class SpriteRenderer;
+}
+
+namespace game {
+
+// A minimal terrain tile: a flat ground patch of `size` (x width, y height, z depth) in
+// world units, its least-x least-z corner at the object's position. Tiles made from one
+// TerrainData share it.
+struct TerrainData {
+    qv::Vec3 size{10, 0, 10};
+};
+
+class Terrain : public qv::Component {
+public:
+    std::shared_ptr<TerrainData> terrainData;
+    // A new root object carrying a terrain over `data`.
+    static Terrain* CreateTerrainGameObject(std::shared_ptr<TerrainData> data);
+};
+
+// Shared grid logic: finds the cell holding p (row-major scan, borders inclusive, the
+// earlier cell wins; none gives the middle offsets 0,0) and re-centres the grid.
+template <class Tile>
+struct TileGrid {
+    std::array<std::array<Tile*, 3>, 3> cells{};
+    // Returns true when the grid changed (the caller places the outer tiles then).
+    template <class PosFn, class SizeFn>
+    bool Follow(qv::Vec3 p, PosFn pos, SizeFn size);
+};
+
+class InfinityFloor : public qv::Component {
+public:
+    qv::Ref<qv::GameObject> PlayerObject;
+    std::vector<qv::Ref<qv::SpriteRenderer>> sprites;  // nine tiles; sprites[4] is the middle
+
+    void OnStart() override;
+    void OnUpdate() override;
+    // The tile in cell [r][c] (for tests and the stadium), null before the first frame.
+    qv::SpriteRenderer* Cell(int r, int c) const { return _terrainGrid.cells[size_t(r)][size_t(c)]; }
+
+private:
+    void UpdateTerrainPositionsAndNeighbors();
+    TileGrid<qv::SpriteRenderer> _terrainGrid;
+};
+
+class InfinityTerrain : public qv::Component {
+public:
+    qv::Ref<qv::GameObject> PlayerObject;
+
+    void OnStart() override;
+    void OnUpdate() override;
+    Terrain* Cell(int r, int c) const { return _terrainGrid.cells[size_t(r)][size_t(c)]; }
+
+private:
+    void UpdateTerrainPositionsAndNeighbors();
+    TileGrid<Terrain> _terrainGrid;
+};
+
+class StadiumController : public qv::Component {
+public:
+    static constexpr const char* kDefaultStadium = "stadium_1";
+    qv::Ref<InfinityFloor> infinityFloor;
+
+    void OnStart() override { SetTexture(); }
+    // Stores "stadium_1" when no stadium was chosen, then applies the stored one.
+    void SetTexture();
+};
+
+}  // namespace game

@@ -1,0 +1,36 @@
+#pragma once
+// Match gameplay: the on-screen joystick. A touch on the joystick's background becomes a
+// steering direction on the ground plane (x right, z forward, y 0, length at most 1,
+// zero while untouched) and moves the knob. PlayerMovement reads InputDirection() every
+// frame. The component sits on the background, which receives the pointer events.
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace qv {
+class Image;
+class Camera;
+}  // namespace qv
+
+namespace game {
+
+class VirtualJoystick : public qv::Component {
+public:
+    qv::Ref<qv::Image> bgImg;        // touches are measured in this rectangle
+    qv::Ref<qv::Image> jsImg;        // the knob
+    qv::Ref<qv::GameObject> jstick;  // the joystick's root, moved under the finger when a touch begins
+    qv::Ref<qv::Camera> mainCam;     // taken when first active
+
+    qv::Vec3 InputDirection() const { return inputDirection_; }
+
+    void OnStart() override;
+    // Pointer events on the background, in screen pixels (origin bottom-left);
+    // `eventCamera` is the camera of the press (null for an overlay canvas).
+    void OnPointerDown(qv::Vec2 screenPosition, qv::Camera* eventCamera);
+    void OnDrag(qv::Vec2 screenPosition, qv::Camera* eventCamera);
+    void OnPointerUp();
+
+private:
+    qv::Vec3 inputDirection_{};
+};
+
+}  // namespace game
