@@ -1,0 +1,189 @@
+#include "engine/sdk/games.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "engine/core/json.h"
+#include "engine/core/log.h"
+#include "engine/sdk/callbacks.h"
+#include "engine/sdk/files.h"
+#include "engine/sdk/overlay.h"
+#include "engine/sdk/reset.h"
+
+namespace qv::sdk::games {
+namespace {
+constexpr int kSignInFrames = 2;
+constexpr const char* kFile = "leaderboard.json";
+
+struct State {
+    bool signInOk = true;  // the driver's; survives relaunches
+    int generation = 1;
+    bool authenticated = false;
+    bool loaded = false;  // the file has been read since the launch
+    std::map<std::string, int64_t> best;
+    std::map<std::string, double> progress;
+};
+
+State& S() {
+    static State s;
+    detail::EnsureResetRegistered();
+    return s;
+}
+
+void LoadOnce() {
+    State& s = S();
+    if (s.loaded) return;
+    s.loaded = true;
+    s.best.clear();
+    s.progress.clear();
+    std::filesystem::path file = detail::DataPath(kFile);
+    std::string text;
+    if (file.empty() || !detail::ReadFile(file, text)) return;
+    Json::ParseError err;
+    auto doc = Json::Parse(text, &err);
+    if (!doc || !doc->isObject()) {
+        Log::Write("Games service: " + file.string() + " is unreadable (" +
+                   (doc ? std::string("not an object") : err.message) + "); starting empty");
+        return;
+    }
+    if (const Json* boards = doc->Get("leaderboards"))
+        for (const auto& m : boards->members())
+            if (m.value.isNumber()) s.best[m.key] = int64_t(std::llround(m.value.number()));
+    if (const Json* ach = doc->Get("achievements"))
+        for (const auto& m : ach->members())
+            if (m.value.isNumber()) s.progress[m.key] = std::clamp(m.value.number(), 0.0, 100.0);
+}
+
+void Save() {
+    State& s = S();
+    std::filesystem::path file = detail::DataPath(kFile);
+    if (file.empty()) return;
+    Json doc = Json::Object();
+    Json boards = Json::Object();
+    for (const auto& [id, v] : s.best) boards.Set(id, v);
+    Json ach = Json::Object();
+    for (const auto& [id, v] : s.progress) ach.Set(id, v);
+    doc.Set("leaderboards", std::move(boards));
+    doc.Set("achievements", std::move(ach));
+    std::string error;
+    if (!detail::WriteFileAtomically(file, doc.Dump() + "\n", error)) Log::Write("Games service: " + error);
+}
+
+void Answer(std::function<void(bool)> callback, bool value, int frames) {
+    if (!callback) return;
+    int gen = S().generation;
+    detail::Post(
+        [gen, value, cb = std::move(callback)] {
+            if (gen == S().generation) cb(value);
+        },
+        {frames, 0});
+}
+
+std::string FormatPercent(double p) {
+    double r = std::round(p * 10) / 10;
+    Json j(r);
+    return j.Dump() + "%";
+}
+}  // namespace
+
+bool IsAuthenticated() { return S().authenticated; }
+
+const std::string& LocalPlayerName() {
+    static const std::string name = "Player";
+    return name;
+}
+
+void Authenticate(std::function<void(bool)> callback) {
+    int gen = S().generation;
+    detail::Post(
+        [gen, cb = std::move(callback)] {
+            State& s = S();
+            if (gen != s.generation) return;
+            // The answer is decided when it arrives, so a `signin` given while a request
+            // is under way still counts, as a player's choice on the sign-in screen would.
+            if (!s.authenticated) s.authenticated = s.signInOk;
+            if (cb) cb(s.authenticated);
+        },
+        {kSignInFrames, 0});
+}
+
+void ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> callback) {
+    State& s = S();
+    if (!s.authenticated) return Answer(std::move(callback), false, 1);
+    LoadOnce();
+    auto it = s.best.find(leaderboardId);
+    if (it == s.best.end() || score > it->second) {
+        s.best[leaderboardId] = score;
+        Save();
+    }
+    Answer(std::move(callback), true, 1);
+}
+
+void ReportProgress(const std::string& achievementId, double percent, std::function<void(bool)> callback) {
+    State& s = S();
+    if (!s.authenticated || !std::isfinite(percent)) return Answer(std::move(callback), false, 1);
+    LoadOnce();
+    percent = std::clamp(percent, 0.0, 100.0);
+    auto it = s.progress.find(achievementId);
+    if (it == s.progress.end() || percent > it->second) {
+        s.progress[achievementId] = percent;
+        Save();
+    }
+    Answer(std::move(callback), true, 1);
+}
+
+std::optional<int64_t> BestScore(const std::string& leaderboardId) {
+    LoadOnce();
+    auto it = S().best.find(leaderboardId);
+    if (it == S().best.end()) return std::nullopt;
+    return it->second;
+}
+
+double Progress(const std::string& achievementId) {
+    LoadOnce();
+    auto it = S().progress.find(achievementId);
+    return it == S().progress.end() ? 0.0 : it->second;
+}
+
+void ShowLeaderboardUI() {
+    if (!S().authenticated) {
+        Log::Write("Games service: leaderboard screen needs a signed-in player");
+        return;
+    }
+    LoadOnce();
+    std::vector<std::string> rows;
+    for (const auto& [id, v] : S().best) rows.push_back(id + "  " + LocalPlayerName() + "  " + std::to_string(v));
+    if (rows.empty()) rows.push_back("No scores yet");
+    detail::OpenGamesScreen("LEADERBOARD", rows);
+}
+
+void ShowAchievementsUI() {
+    if (!S().authenticated) {
+        Log::Write("Games service: achievements screen needs a signed-in player");
+        return;
+    }
+    LoadOnce();
+    std::vector<std::string> rows;
+    for (const auto& [id, v] : S().progress) rows.push_back(id + "  " + FormatPercent(v));
+    if (rows.empty()) rows.push_back("No achievements yet");
+    detail::OpenGamesScreen("ACHIEVEMENTS", rows);
+}
+
+bool IsShowingUI() { return detail::GamesScreenShowing(); }
+
+void SetSignInAnswer(bool ok) { S().signInOk = ok; }
+
+}  // namespace qv::sdk::games
+
+namespace qv::sdk::detail {
+void ResetGames() {
+    auto& s = games::S();
+    ++s.generation;
+    s.authenticated = false;
+    s.loaded = false;
+    CloseGamesScreen();
+}
+void DataFolderChanged() { games::S().loaded = false; }
+}  // namespace qv::sdk::detail

@@ -1,0 +1,40 @@
+#pragma once
+// Social-network SDK stand-in: start-up, app activation and analytics app events.
+//
+// Init answers onInitComplete two frames later (the SDK is initialised from then on);
+// onHideUnity would be called when the SDK covers the game with screens of its own, which
+// the stand-in never does. LogAppEvent, once initialised, appends one JSON line to
+// "analytics.jsonl" in the data folder:
+//     {"time":"2024-05-01T18:30:00","event":"menu_scene"}
+// (local wall-clock time from qv::Clock; "valueToSum" and "params" are added when given)
+// and records the name for the driver. Before initialisation the event is dropped with a
+// log line, as the real SDK does.
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qv::sdk::social {
+
+bool IsInitialized();
+void Init(std::function<void()> onInitComplete, std::function<void(bool isGameShown)> onHideUnity);
+void ActivateApp();
+// App activations reported since the program started.
+int Activations();
+
+using Params = std::vector<std::pair<std::string, std::string>>;
+void LogAppEvent(const std::string& name, std::optional<double> valueToSum = std::nullopt,
+                 const Params& params = {});
+
+// ---- the driver's event window -------------------------------------------------------
+// Events logged since the window was last emptied (kept across relaunches).
+// TakeEvents returns them and empties the window (`events`).
+std::vector<std::string> TakeEvents();
+// `expect-event`: true when the window holds `name`; the window then keeps only the
+// events after it, so consecutive expectations also check the order.
+bool ExpectEvent(const std::string& name);
+// `expect-no-event`: true when the window does not hold `name` (the window is kept).
+bool ExpectNoEvent(const std::string& name);
+
+}  // namespace qv::sdk::social
