@@ -1,0 +1,26 @@
+#pragma once
+// Content of the rewards: the gift pages, the game-over page's revive widget and its
+// row of offer boxes.
+//  - BuildGiftPages: "FreeGiftPage" and "CharacterGiftPage" (inactive) under `canvasRoot`,
+//    each with "GiftBox" (tap target: OpenGiftBox) and "GiftBack" (Back, then closes
+//    the page). Called by content/scene.cpp.
+//  - BuildReviveWidget: under the game-over page root, the revive widget (the page's
+//    resumeButton, inactive): "ReviveButton" (UIRevive.Revive), the countdown image with
+//    a fill amount and "SkipButton" (UIRevive.Close, hidden at first). Called by the
+//    game-over page template (content/pages.cpp).
+//  - BuildOfferRow: under the game-over page root, the row of offer boxes "watchAd",
+//    "freeGift", "unlockItem", "fbLike", each with a child "Button", bound to the button
+//    handlers; sets the page's four box fields and its incentiveHorizontalGroup.
+#include "engine/core/object.h"
+
+namespace game {
+class UIGameOver;
+}
+
+namespace content {
+
+void BuildGiftPages(qv::GameObject& canvasRoot);
+qv::GameObject* BuildReviveWidget(qv::GameObject& pageRoot);
+void BuildOfferRow(qv::GameObject& pageRoot, game::UIGameOver& page);
+
+}  // namespace content
