@@ -1,0 +1,84 @@
+#include "content/ui_kit.h"
+
+namespace content::ui {
+
+qv::GameObject* MakeCanvas(qv::World& w, const std::string& name, int sortOrder, qv::RenderMode mode,
+                           qv::GameObject* parent) {
+    qv::GameObject* o = w.CreateObject(name, parent);
+    o->AddComponent<qv::RectTransform>();
+    auto& c = o->AddComponent<qv::Canvas>();
+    c.renderMode = mode;
+    c.sortOrder = sortOrder;
+    c.referenceResolution = {kReferenceWidth, kReferenceHeight};
+    c.matchWidthOrHeight = 0.5f;
+    return o;
+}
+
+qv::GameObject* MakeRect(qv::GameObject& parent, const std::string& name, qv::Vec2 anchor, qv::Vec2 pos,
+                         qv::Vec2 size, qv::Vec2 pivot) {
+    qv::GameObject* o = parent.world().CreateObject(name, &parent);
+    auto& rt = o->AddComponent<qv::RectTransform>();
+    rt.SetAnchors(anchor, anchor);
+    rt.SetPivot(pivot);
+    rt.SetSizeDelta(size);
+    rt.SetAnchoredPosition(pos);
+    return o;
+}
+
+qv::GameObject* MakeStretched(qv::GameObject& parent, const std::string& name) {
+    qv::GameObject* o = parent.world().CreateObject(name, &parent);
+    auto& rt = o->AddComponent<qv::RectTransform>();
+    rt.SetAnchors({0, 0}, {1, 1});
+    rt.SetOffsetMin({0, 0});
+    rt.SetOffsetMax({0, 0});
+    return o;
+}
+
+qv::Image& AddImage(qv::GameObject& o, const qv::SpriteRef& sprite, qv::Color color, bool raycastTarget) {
+    auto& img = o.AddComponent<qv::Image>();
+    img.sprite = sprite;
+    img.color = color;
+    img.raycastTarget = raycastTarget;
+    if (sprite && sprite->sliced()) img.type = qv::Image::Type::Sliced;
+    return img;
+}
+
+qv::Text& AddText(qv::GameObject& o, const std::string& text, float fontSize, qv::Color color,
+                  qv::Alignment alignment, bool bold) {
+    auto& t = o.AddComponent<qv::Text>();
+    t.text = text;
+    t.fontSize = fontSize;
+    t.color = color;
+    t.alignment = alignment;
+    t.bold = bold;
+    t.raycastTarget = false;
+    return t;
+}
+
+qv::GameObject* MakeButton(qv::GameObject& parent, const std::string& name, qv::Vec2 anchor, qv::Vec2 pos,
+                           qv::Vec2 size, const std::string& label, qv::Color color,
+                           std::function<void()> onClick, const qv::SpriteRef& sprite, float fontSize) {
+    qv::GameObject* b = MakeRect(parent, name, anchor, pos, size);
+    AddImage(*b, sprite, color);
+    auto& button = b->AddComponent<qv::Button>();
+    if (onClick) button.AddListener(std::move(onClick));
+    if (!label.empty()) {
+        qv::GameObject* l = MakeStretched(*b, "Label");
+        AddText(*l, label, fontSize, colors::kWhite).shadow = true;
+    }
+    return b;
+}
+
+qv::Text& MakeLabel(qv::GameObject& parent, const std::string& name, qv::Vec2 anchor, qv::Vec2 pos,
+                    qv::Vec2 size, const std::string& text, float fontSize, qv::Color color,
+                    qv::Alignment alignment) {
+    qv::GameObject* o = MakeRect(parent, name, anchor, pos, size);
+    return AddText(*o, text, fontSize, color, alignment);
+}
+
+qv::Text* LabelOf(qv::GameObject& button) {
+    qv::GameObject* l = button.Find("Label");
+    return l ? l->GetComponent<qv::Text>() : nullptr;
+}
+
+}  // namespace content::ui
