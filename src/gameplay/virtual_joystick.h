@@ -5,6 +5,7 @@
 // frame. The component sits on the background, which receives the pointer events.
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/ui/events.h"
 
 namespace qv {
 class Image;
@@ -13,7 +14,7 @@ class Camera;
 
 namespace game {
 
-class VirtualJoystick : public qv::Component {
+class VirtualJoystick : public qv::Component, public qv::PointerHandler {
 public:
     qv::Ref<qv::Image> bgImg;        // touches are measured in this rectangle
     qv::Ref<qv::Image> jsImg;        // the knob
@@ -23,11 +24,12 @@ public:
     qv::Vec3 InputDirection() const { return inputDirection_; }
 
     void OnStart() override;
-    // Pointer events on the background, in screen pixels (origin bottom-left);
-    // `eventCamera` is the camera of the press (null for an overlay canvas).
-    void OnPointerDown(qv::Vec2 screenPosition, qv::Camera* eventCamera);
-    void OnDrag(qv::Vec2 screenPosition, qv::Camera* eventCamera);
-    void OnPointerUp();
+    // Pointer events on the background (press is handled exactly as a drag). A drag whose
+    // point cannot be placed on the background's plane changes nothing.
+    uint8_t pointerEvents() const override;
+    void OnPointerDown(qv::PointerEventData& e) override { OnDrag(e); }
+    void OnDrag(qv::PointerEventData& e) override;
+    void OnPointerUp(qv::PointerEventData& e) override;
 
 private:
     qv::Vec3 inputDirection_{};

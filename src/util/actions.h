@@ -10,6 +10,8 @@
 // carries progress to 1 writes exactly the target and the routine ends one frame later.
 // The first step is made inside the start call. A routine whose target object was
 // destroyed ends quietly. Util::Noise is the smooth noise the shake uses.
+#include <array>
+
 #include "engine/core/math.h"
 #include "engine/routine/routine.h"
 
@@ -82,7 +84,7 @@ struct Noise {
     static float GetNoise(double pX, double pY, double pZ);
     static const int grad3[12][3];
     static const int p[256];
-    static const int perm[512];
+    static const std::array<int, 512> perm;  // perm[i] = p[i mod 256]
 };
 }  // namespace Util
 
