@@ -20,7 +20,7 @@
 //    forget: started SDKs, loaded and shown videos, the signed-in player, the share count,
 //    pending answers. Files on disk, granted permissions and the driver's settings stay.
 //  - The script driver controls their answers through HandleDriverCommand and reads them
-//    through GetDriverState and the analytics event window (social.h).
+//    through GetDriverState and social::TakeEvents.
 // Main thread only.
 #include <filesystem>
 #include <string>

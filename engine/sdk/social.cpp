@@ -19,7 +19,7 @@ struct State {
     bool initialized = false;
     int activations = 0;
     std::function<void(bool)> onHideUnity;
-    std::vector<std::string> window;  // the driver's; survives relaunches
+    std::vector<std::string> taken;  // for the driver; survives relaunches
 };
 
 State& S() {
@@ -65,7 +65,7 @@ void LogAppEvent(const std::string& name, std::optional<double> valueToSum, cons
         Log::Write("Social SDK: event \"" + name + "\" dropped, Init has not completed");
         return;
     }
-    s.window.push_back(name);
+    s.taken.push_back(name);
     std::filesystem::path file = detail::DataPath(kLogFile);
     if (file.empty()) return;
     Json line = Json::Object();
@@ -83,21 +83,8 @@ void LogAppEvent(const std::string& name, std::optional<double> valueToSum, cons
 
 std::vector<std::string> TakeEvents() {
     std::vector<std::string> out;
-    out.swap(S().window);
+    out.swap(S().taken);
     return out;
-}
-
-bool ExpectEvent(const std::string& name) {
-    auto& w = S().window;
-    auto it = std::find(w.begin(), w.end(), name);
-    if (it == w.end()) return false;
-    w.erase(w.begin(), it + 1);
-    return true;
-}
-
-bool ExpectNoEvent(const std::string& name) {
-    auto& w = S().window;
-    return std::find(w.begin(), w.end(), name) == w.end();
 }
 
 }  // namespace qv::sdk::social

@@ -27,14 +27,8 @@ using Params = std::vector<std::pair<std::string, std::string>>;
 void LogAppEvent(const std::string& name, std::optional<double> valueToSum = std::nullopt,
                  const Params& params = {});
 
-// ---- the driver's event window -------------------------------------------------------
-// Events logged since the window was last emptied (kept across relaunches).
-// TakeEvents returns them and empties the window (`events`).
+// ---- for the driver --------------------------------------------------------------------
+// Names of the events logged since the previous call, in order (kept across relaunches).
 std::vector<std::string> TakeEvents();
-// `expect-event`: true when the window holds `name`; the window then keeps only the
-// events after it, so consecutive expectations also check the order.
-bool ExpectEvent(const std::string& name);
-// `expect-no-event`: true when the window does not hold `name` (the window is kept).
-bool ExpectNoEvent(const std::string& name);
 
 }  // namespace qv::sdk::social

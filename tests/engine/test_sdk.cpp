@@ -1,0 +1,578 @@
+// The platform stand-ins: answer timings and orders, files in the data folder, plugin
+// calls by class name, the connectivity probe and the driver's commands.
+#include <doctest/doctest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/json.h"
+#include "engine/core/world.h"
+#include "engine/sdk/ads.h"
+#include "engine/sdk/games.h"
+#include "engine/sdk/native.h"
+#include "engine/sdk/network.h"
+#include "engine/sdk/overlay.h"
+#include "engine/sdk/permission.h"
+#include "engine/sdk/sdk.h"
+#include "engine/sdk/share.h"
+#include "engine/sdk/social.h"
+
+using namespace qv;
+namespace fs = std::filesystem;
+
+namespace {
+// A fresh world, fresh stand-ins with their default driver settings and an empty data
+// folder of its own.
+struct Fixture {
+    World world;
+    fs::path folder;
+    explicit Fixture(const char* name) {
+        folder = fs::temp_directory_path() / ("qv-sdk-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(folder);
+        sdk::SetDataFolder(folder);
+        sdk::Reset();
+        for (const char* cmd : {"ads fill", "ads delay 0.5", "ads end reward", "signin ok"}) Driver(cmd);
+        sdk::social::TakeEvents();
+    }
+    ~Fixture() {
+        sdk::Reset();
+        fs::remove_all(folder);
+    }
+    static std::string Driver(const std::string& line) {
+        std::vector<std::string> words;
+        std::istringstream in(line);
+        for (std::string w; in >> w;) words.push_back(w);
+        return sdk::HandleDriverCommand(words);
+    }
+    void Frames(int n, double dt = 1.0 / 60) {
+        for (int i = 0; i < n; ++i) world.Frame(dt);
+    }
+};
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> Lines(const fs::path& p) {
+    std::vector<std::string> out;
+    std::ifstream in(p);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// Records the events of a rewarded video in order.
+struct AdTrace {
+    std::vector<std::string> events;
+    void Attach(sdk::ads::RewardedAd& ad) {
+        ad.OnAdLoaded.Add([this] { events.push_back("loaded"); });
+        ad.OnAdFailedToLoad.Add([this](const sdk::ads::AdError&) { events.push_back("failed"); });
+        ad.OnAdOpening.Add([this] { events.push_back("opening"); });
+        ad.OnUserEarnedReward.Add([this](const sdk::ads::Reward&) { events.push_back("reward"); });
+        ad.OnAdClosed.Add([this] { events.push_back("closed"); });
+    }
+};
+
+using Strings = std::vector<std::string>;
+
+// A 1x1 PNG picture.
+const char* kPngBase64 =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
+}  // namespace
+
+TEST_CASE("sdk: ads start-up completes two frames later, never inside the call") {
+    Fixture f("ads-init");
+    int completed = 0;
+    sdk::ads::SetRequestConfiguration({"0123456789abcdef0123456789abcdef", "fedcba9876543210fedcba9876543210"}, true);
+    sdk::ads::Initialize([&] { ++completed; });
+    CHECK(completed == 0);
+    f.Frames(1);
+    CHECK(completed == 0);
+    CHECK_FALSE(sdk::ads::IsInitialized());
+    f.Frames(1);
+    CHECK(completed == 1);
+    CHECK(sdk::ads::IsInitialized());
+    CHECK(sdk::ads::GetRequestConfiguration().testDeviceIds.size() == 2);
+    CHECK(sdk::ads::GetRequestConfiguration().sameAppKeyEnabled);
+    f.Frames(5);
+    CHECK(completed == 1);
+}
+
+TEST_CASE("sdk: an ad load fills after the delay in game time, or fails next frame") {
+    Fixture f("ads-load");
+    struct Case {
+        const char* setting;
+        double dt;
+        int framesBefore;  // frames with nothing answered yet
+        Strings answer;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"ads delay 0.5", 0.1, 4, {"loaded"}, true},  // 0.4 s: not yet; 0.5 s: loaded
+        {"ads delay 0.2", 0.05, 3, {"loaded"}, true},
+        {"ads delay 0", 0.1, 0, {"loaded"}, true},  // still the next frame, not inside Load
+        {"ads nofill", 0.1, 0, {"failed"}, false},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.setting);
+        REQUIRE(Fixture::Driver("ads fill") == "");
+        REQUIRE(Fixture::Driver(c.setting) == "");
+        auto ad = sdk::ads::RewardedAd::Create("unit");
+        AdTrace trace;
+        trace.Attach(*ad);
+        ad->Load({});
+        CHECK(trace.events.empty());
+        f.Frames(c.framesBefore, c.dt);
+        CHECK(trace.events.empty());
+        CHECK_FALSE(ad->IsLoaded());
+        f.Frames(1, c.dt);
+        CHECK(trace.events == c.answer);
+        CHECK(ad->IsLoaded() == c.loaded);
+        CHECK(sdk::GetDriverState().adsAvailable == c.loaded);
+        f.Frames(30, c.dt);
+        CHECK(trace.events == c.answer);
+    }
+}
+
+TEST_CASE("sdk: a shown video ends with the reward then the close, or the close only") {
+    struct Case {
+        const char* name;
+        const char* endMode;
+        enum { Finish, Countdown, TapEarly } how;
+        Strings after;  // events after the opening
+    };
+    const Case cases[] = {
+        {"finish, reward", "ads end reward", Case::Finish, {"reward", "closed"}},
+        {"finish, close", "ads end close", Case::Finish, {"closed"}},
+        {"countdown, reward", "ads end reward", Case::Countdown, {"reward", "closed"}},
+        {"countdown, close", "ads end close", Case::Countdown, {"closed"}},
+        {"close button before the end", "ads end reward", Case::TapEarly, {"closed"}},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        Fixture f("ads-show");
+        REQUIRE(Fixture::Driver(c.endMode) == "");
+        auto ad = sdk::ads::RewardedAd::Create("unit");
+        AdTrace trace;
+        trace.Attach(*ad);
+        ad->Load({});
+        f.Frames(60);
+        REQUIRE(ad->IsLoaded());
+        trace.events.clear();
+
+        ad->Show();
+        CHECK(sdk::GetDriverState().adsShowing);
+        CHECK_FALSE(ad->IsLoaded());  // a video plays once
+        CHECK(f.world.Find("AdCloseButton") != nullptr);
+        CHECK(trace.events.empty());
+        f.Frames(1);
+        CHECK(trace.events == Strings{"opening"});
+
+        switch (c.how) {
+            case Case::Finish: REQUIRE(Fixture::Driver("ads finish") == ""); break;
+            case Case::Countdown: f.Frames(int(sdk::ads::kVideoSeconds * 10) - 1, 0.1); break;
+            case Case::TapEarly: sdk::detail::AdCloseTapped(); break;
+        }
+        if (c.how == Case::Countdown) {
+            CHECK(sdk::GetDriverState().adsShowing);  // 4.9 s
+            CHECK(trace.events == Strings{"opening"});
+            f.Frames(1, 0.1);
+        }
+        CHECK_FALSE(sdk::GetDriverState().adsShowing);
+        f.Frames(1);  // destroys land at the end of a frame; the events come in the next
+        CHECK(f.world.Find("AdCloseButton") == nullptr);
+        Strings expected{"opening"};
+        expected.insert(expected.end(), c.after.begin(), c.after.end());
+        CHECK(trace.events == expected);
+        f.Frames(600, 0.1);
+        CHECK(trace.events == expected);
+        CHECK(Fixture::Driver("ads finish") != "");  // nothing on screen any more
+    }
+}
+
+TEST_CASE("sdk: showing a video that is not loaded does nothing") {
+    Fixture f("ads-noshow");
+    auto ad = sdk::ads::RewardedAd::Create("unit");
+    AdTrace trace;
+    trace.Attach(*ad);
+    ad->Show();  // never loaded
+    CHECK_FALSE(sdk::GetDriverState().adsShowing);
+    ad->Load({});
+    ad->Show();  // still loading
+    CHECK_FALSE(sdk::GetDriverState().adsShowing);
+    f.Frames(60);
+    CHECK(trace.events == Strings{"loaded"});
+    CHECK(f.world.Find("AdOverlay") == nullptr);
+
+    // Only the latest Load answers, and a video the game dropped hears nothing.
+    ad->Load({});
+    ad->Load({});
+    f.Frames(60);
+    CHECK(trace.events == Strings{"loaded", "loaded"});
+    ad->Show();
+    ad.reset();
+    CHECK(sdk::GetDriverState().adsShowing);  // the SDK holds the video on screen
+    REQUIRE(Fixture::Driver("ads finish") == "");
+    f.Frames(3);
+    CHECK(trace.events == Strings{"loaded", "loaded"});
+}
+
+TEST_CASE("sdk: analytics events append JSON lines once the SDK is initialised") {
+    Fixture f("social");
+    Clock::SetSource([] { return LocalSecondsFromCivil({2024, 5, 1, 18, 30, 5}); });
+    const fs::path log = f.folder / "analytics.jsonl";
+
+    sdk::social::LogAppEvent("too_early");  // dropped, as the real SDK does
+    int inits = 0;
+    sdk::social::Init([&] { ++inits; }, [](bool) {});
+    f.Frames(1);
+    CHECK_FALSE(sdk::social::IsInitialized());
+    f.Frames(1);
+    CHECK(inits == 1);
+    CHECK(sdk::social::IsInitialized());
+    sdk::social::ActivateApp();
+    CHECK(sdk::social::Activations() == 1);
+
+    sdk::social::LogAppEvent("menu_scene");
+    sdk::social::LogAppEvent("say \"hi\"\n", 2.5, {{"k", "v"}});
+    const Strings lines = Lines(log);
+    REQUIRE(lines.size() == 2);
+    auto first = Json::Parse(lines[0]);
+    REQUIRE(first);
+    CHECK(*first == *Json::Parse(R"({"time":"2024-05-01T18:30:05","event":"menu_scene"})"));
+    auto second = Json::Parse(lines[1]);
+    REQUIRE(second);
+    CHECK(second->Get("event")->string() == "say \"hi\"\n");
+    CHECK(second->Get("valueToSum")->number() == 2.5);
+    CHECK(second->Get("params")->Get("k")->string() == "v");
+    CHECK(sdk::social::TakeEvents() == Strings{"menu_scene", "say \"hi\"\n"});
+    CHECK(sdk::social::TakeEvents().empty());
+
+    // A relaunch forgets the start-up but keeps the log, and appends to it.
+    sdk::Reset();
+    CHECK_FALSE(sdk::social::IsInitialized());
+    sdk::social::LogAppEvent("dropped_again");
+    sdk::social::Init(nullptr, nullptr);
+    f.Frames(2);
+    sdk::social::LogAppEvent("game_start");
+    CHECK(Lines(log).size() == 3);
+    CHECK(sdk::social::TakeEvents() == Strings{"game_start"});
+    Clock::SetSource(nullptr);
+}
+
+TEST_CASE("sdk: sign-in answers after two frames as the driver says") {
+    struct Case {
+        const char* setting;
+        bool ok;
+    };
+    for (const Case& c : {Case{"signin ok", true}, Case{"signin fail", false}}) {
+        CAPTURE(c.setting);
+        Fixture f("signin");
+        REQUIRE(Fixture::Driver(c.setting) == "");
+        std::vector<bool> answers;
+        sdk::games::Authenticate([&](bool ok) { answers.push_back(ok); });
+        f.Frames(1);
+        CHECK(answers.empty());
+        f.Frames(1);
+        CHECK(answers == std::vector<bool>{c.ok});
+        CHECK(sdk::games::IsAuthenticated() == c.ok);
+        CHECK(sdk::GetDriverState().signedIn == c.ok);
+        // A signed-in player stays signed in whatever the driver says later.
+        REQUIRE(Fixture::Driver("signin fail") == "");
+        sdk::games::Authenticate([&](bool ok) { answers.push_back(ok); });
+        f.Frames(2);
+        CHECK(answers == std::vector<bool>{c.ok, c.ok});
+    }
+}
+
+TEST_CASE("sdk: scores and achievements are kept in leaderboard.json across relaunches") {
+    Fixture f("games");
+    std::vector<bool> answers;
+    auto record = [&](bool ok) { answers.push_back(ok); };
+
+    sdk::games::ReportScore(10, "board", record);  // nobody signed in
+    sdk::games::ShowLeaderboardUI();
+    f.Frames(1);
+    CHECK(answers == std::vector<bool>{false});
+    CHECK_FALSE(sdk::games::BestScore("board"));
+    CHECK_FALSE(sdk::games::IsShowingUI());
+
+    sdk::games::Authenticate(nullptr);
+    f.Frames(2);
+    REQUIRE(sdk::games::IsAuthenticated());
+    sdk::games::ReportScore(40, "board", record);
+    sdk::games::ReportScore(25, "board", record);  // lower: the best stays
+    sdk::games::ReportProgress("ach_50", 100, record);
+    sdk::games::ReportProgress("ach_75", 30, record);
+    sdk::games::ReportProgress("ach_75", 10, record);
+    CHECK(answers.size() == 1);  // answers come next frame
+    f.Frames(1);
+    CHECK(answers == std::vector<bool>{false, true, true, true, true, true});
+
+    auto doc = Json::Parse(ReadText(f.folder / "leaderboard.json"));
+    REQUIRE(doc);
+    CHECK(*doc == *Json::Parse(R"({"leaderboards":{"board":40},"achievements":{"ach_50":100,"ach_75":30}})"));
+
+    sdk::Reset();  // relaunch: signed out, the file stays
+    CHECK_FALSE(sdk::games::IsAuthenticated());
+    CHECK(sdk::games::BestScore("board") == 40);
+    CHECK(sdk::games::Progress("ach_75") == 30);
+
+    sdk::games::Authenticate(nullptr);
+    f.Frames(2);
+    sdk::games::ShowAchievementsUI();
+    CHECK(sdk::GetDriverState().gamesScreenShowing);
+    CHECK(f.world.Find("GamesCloseButton") != nullptr);
+    sdk::detail::CloseGamesScreen();
+    f.Frames(1);
+    CHECK(f.world.Find("GamesCloseButton") == nullptr);
+
+    // An unreadable file: logged, the service starts empty, the next change replaces it.
+    sdk::Reset();
+    { std::ofstream(f.folder / "leaderboard.json") << "{not json"; }
+    CHECK_FALSE(sdk::games::BestScore("board"));
+    sdk::games::Authenticate(nullptr);
+    f.Frames(2);
+    sdk::games::ReportScore(7, "board", nullptr);
+    sdk::Reset();
+    CHECK(sdk::games::BestScore("board") == 7);
+}
+
+namespace {
+struct PermissionListener : Component {
+    Strings* heard = nullptr;
+    void OnCreate() override {
+        for (const char* m : {"_OnPermissionGranted", "_OnPermissionDeniedOnce", "_OnPermissionDeniedForever"})
+            OnMessageOf<std::string>(m, [this, m](const std::string& p) { heard->push_back(std::string(m) + " " + p); });
+    }
+};
+}  // namespace
+
+TEST_CASE("sdk: permission answers arrive next frame as messages on NativeActivity") {
+    const std::string perm = "android.permission.WRITE_EXTERNAL_STORAGE";
+    struct Case {
+        const char* setting;  // nullptr: the default (not yet asked, the player allows)
+        bool hasBefore, deniedForever, hasAfter;
+        const char* message;
+    };
+    const Case cases[] = {
+        {nullptr, false, false, true, "_OnPermissionGranted"},
+        {"permission granted", true, false, true, "_OnPermissionGranted"},
+        {"permission denied-once", false, false, false, "_OnPermissionDeniedOnce"},
+        {"permission denied-forever", false, true, false, "_OnPermissionDeniedForever"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.message);
+        Fixture f("permission");
+        if (c.setting) REQUIRE(Fixture::Driver(c.setting) == "");
+        Strings heard;
+        GameObject* receiver = f.world.CreateObject("NativeActivity");
+        receiver->AddComponent<PermissionListener>().heard = &heard;
+
+        sdk::NativeClass plugin(sdk::permission::kClassName);
+        CHECK(plugin.CallStatic<bool>("hasPermission", perm) == c.hasBefore);
+        CHECK(plugin.CallStatic<bool>("isPermissionDeniedForever", perm) == c.deniedForever);
+        plugin.CallStatic("requestPermission", perm);
+        CHECK(heard.empty());
+        f.Frames(1);
+        CHECK(heard == Strings{std::string(c.message) + " " + perm});
+        CHECK(plugin.CallStatic<bool>("hasPermission", perm) == c.hasAfter);
+        f.Frames(3);
+        CHECK(heard.size() == 1);
+    }
+    // The driver's settings belong to the device: put the default back for other tests.
+    sdk::permission::SetAnswer(sdk::permission::Answer::Granted);
+}
+
+TEST_CASE("sdk: native classes reject unknown names, methods, arities and result types") {
+    Fixture f("native");
+    CHECK_THROWS_AS(sdk::NativeClass("com.example.missing"), sdk::NativeError);
+    sdk::NativeClass plugin(sdk::permission::kClassName);
+    CHECK_THROWS_AS(plugin.CallStatic<bool>("noSuchMethod", "x"), sdk::NativeError);
+    CHECK_THROWS_AS(plugin.CallStatic<bool>("hasPermission"), sdk::NativeError);
+    CHECK_THROWS_AS(plugin.CallStatic<bool>("hasPermission", "a", "b"), sdk::NativeError);
+    CHECK_THROWS_AS(plugin.CallStatic<int>("hasPermission", "a"), sdk::NativeError);
+    // No NativeActivity object: the answer is lost, nothing breaks.
+    plugin.CallStatic("requestPermission", "android.permission.CAMERA");
+    f.Frames(2);
+}
+
+TEST_CASE("sdk: Base64 round-trips and rejects malformed text") {
+    const std::vector<std::pair<std::string, std::string>> known = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
+        {std::string("\xff\xfe\x00\x01", 4), "//4AAQ=="},
+    };
+    for (const auto& [raw, text] : known) {
+        std::vector<uint8_t> bytes(raw.begin(), raw.end());
+        CHECK(sdk::Base64Encode(bytes) == text);
+        auto back = sdk::Base64Decode(text);
+        REQUIRE(back);
+        CHECK(*back == bytes);
+    }
+    for (const char* bad : {"Zg=", "Zg", "Z===", "Zm9v\n", "Zm 9v", "Zm9-", "Z=g=", "Zm==Zm9v", "Zh==", "Zm9=",
+                            "====", "Zm8=Zm8="}) {
+        CAPTURE(bad);
+        CHECK_FALSE(sdk::Base64Decode(bad));
+    }
+}
+
+TEST_CASE("sdk: sharing writes the decoded picture and the texts, and rejects bad data") {
+    Fixture f("share");
+    sdk::NativeClass plugin(sdk::share::kClassName);
+    const std::string title = "#Game ../../escape";
+    const std::string message = "Hey!! Download this awesome game now!!";
+    plugin.CallStatic("shareImage", title, message, kPngBase64);
+    plugin.CallStatic("shareImage", "t", "m", kPngBase64);
+    CHECK(sdk::GetDriverState().shares == 2);
+
+    const fs::path dir = f.folder / "shared";
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    CHECK(names == Strings{"share-1.png", "share-1.txt", "share-2.png", "share-2.txt"});
+    std::string png = ReadText(dir / "share-1.png");
+    CHECK(std::vector<uint8_t>(png.begin(), png.end()) == *sdk::Base64Decode(kPngBase64));
+    CHECK(ReadText(dir / "share-1.txt") == title + "\n" + message + "\n");
+
+    const std::string notPng = sdk::Base64Encode(std::vector<uint8_t>(64, 'x'));
+    for (const std::string& bad : {std::string("not base64!"), notPng, std::string(kPngBase64).substr(0, 20)}) {
+        CAPTURE(bad);
+        CHECK_THROWS_AS(plugin.CallStatic("shareImage", "t", "m", bad), sdk::NativeError);
+    }
+    CHECK(sdk::GetDriverState().shares == 2);
+
+    // A relaunch starts counting again; the numbering goes on after the files on disk.
+    sdk::Reset();
+    CHECK(sdk::share::Shares() == 0);
+    sdk::share::ShareImage("t", "m", kPngBase64);
+    CHECK(fs::exists(dir / "share-3.png"));
+}
+
+namespace {
+// A listening socket on 127.0.0.1; `reply` (if any) is sent to the first client.
+struct LocalServer {
+    int fd = -1;
+    int port = 0;
+    std::thread thread;
+    explicit LocalServer(std::string reply, bool answer = true) {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        REQUIRE(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0);
+        REQUIRE(::listen(fd, 4) == 0);
+        socklen_t len = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        if (answer)
+            thread = std::thread([this, reply] {
+                int c = ::accept(fd, nullptr, nullptr);
+                if (c < 0) return;
+                char buf[512];
+                (void)::recv(c, buf, sizeof buf, 0);
+                (void)::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+                ::close(c);
+            });
+    }
+    ~LocalServer() {
+        if (thread.joinable()) thread.join();
+        ::close(fd);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+};
+}  // namespace
+
+TEST_CASE("sdk: the connectivity probe answers false on any failure") {
+    int closedPort = 0;
+    {
+        LocalServer gone("", false);
+        closedPort = gone.port;
+    }  // the port is closed again
+    CHECK_FALSE(sdk::network::HasInternet("http://127.0.0.1:" + std::to_string(closedPort) + "/", 1.0));
+    {
+        LocalServer silent("", false);  // accepts the connection, never answers
+        CHECK_FALSE(sdk::network::HasInternet(silent.url(), 0.2));
+    }
+    for (const char* bad : {"https://127.0.0.1/", "127.0.0.1", "http://", "http://127.0.0.1:99999/",
+                            "http://127.0.0.1/a b"}) {
+        CAPTURE(bad);
+        CHECK_FALSE(sdk::network::HasInternet(bad, 0.2));
+    }
+    {
+        LocalServer notHttp("SSH-2.0-nope\r\n");
+        CHECK_FALSE(sdk::network::HasInternet(notHttp.url(), 1.0));
+    }
+    {
+        LocalServer error("HTTP/1.1 500 Internal Server Error\r\n\r\n");
+        CHECK_FALSE(sdk::network::HasInternet(error.url(), 1.0));
+    }
+    {
+        LocalServer ok("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+        CHECK(sdk::network::HasInternet(ok.url(), 1.0));
+    }
+}
+
+TEST_CASE("sdk: driver commands check their words") {
+    Fixture f("driver");
+    for (const char* good : {"ads fill", "ads nofill", "ads delay 1.5", "ads delay 0", "ads end reward",
+                             "ads end close", "signin ok", "signin fail", "permission granted",
+                             "permission denied-once", "permission denied-forever"}) {
+        CAPTURE(good);
+        CHECK(Fixture::Driver(good) == "");
+    }
+    for (const char* bad : {"ads", "ads fil", "ads delay", "ads delay -1", "ads delay 2s", "ads delay nan",
+                            "ads end", "ads end later", "ads fill now", "ads finish", "signin", "signin maybe",
+                            "permission", "permission denied", "bogus"}) {
+        CAPTURE(bad);
+        CHECK(Fixture::Driver(bad) != "");
+    }
+    sdk::permission::SetAnswer(sdk::permission::Answer::Granted);
+}
+
+TEST_CASE("sdk: a relaunch forgets started SDKs, loaded videos and the player, not the driver's settings") {
+    Fixture f("relaunch");
+    REQUIRE(Fixture::Driver("ads nofill") == "");
+    sdk::ads::Initialize(nullptr);
+    sdk::social::Init(nullptr, nullptr);
+    sdk::games::Authenticate(nullptr);
+    REQUIRE(Fixture::Driver("ads fill") == "");
+    auto ad = sdk::ads::RewardedAd::Create("unit");
+    ad->Load({});
+    f.Frames(60);
+    REQUIRE(sdk::ads::IsInitialized());
+    REQUIRE(sdk::GetDriverState().adsAvailable);
+    REQUIRE(sdk::GetDriverState().signedIn);
+
+    // Answers still pending at the relaunch never arrive.
+    bool late = false;
+    sdk::games::Authenticate([&](bool) { late = true; });
+    REQUIRE(Fixture::Driver("ads nofill") == "");
+    sdk::Reset();
+    f.Frames(5);
+    CHECK_FALSE(late);
+    CHECK_FALSE(sdk::ads::IsInitialized());
+    CHECK_FALSE(sdk::social::IsInitialized());
+    CHECK_FALSE(ad->IsLoaded());
+    const sdk::DriverState s = sdk::GetDriverState();
+    CHECK_FALSE(s.adsAvailable);
+    CHECK_FALSE(s.signedIn);
+    CHECK(s.shares == 0);
+
+    auto next = sdk::ads::RewardedAd::Create("unit");
+    AdTrace trace;
+    trace.Attach(*next);
+    next->Load({});
+    f.Frames(1);
+    CHECK(trace.events == Strings{"failed"});  // `ads nofill` still holds
+}
