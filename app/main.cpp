@@ -1,2 +1,4 @@
-// Quorvane: front-end selection and the command line live in app/.
-int main(int, char**) { return 0; }
+// Quorvane: the program's entry. Everything lives in app/launch.cpp.
+#include "app/launch.h"
+
+int main(int argc, char** argv) { return app::Main(argc, argv); }

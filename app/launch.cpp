@@ -1,0 +1,121 @@
+#include "app/launch.h"
+
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <system_error>
+
+#include "app/desktop.h"
+#include "app/driver.h"
+#include "app/version.h"
+#include "engine/core/clock.h"
+#include "engine/core/program.h"
+#include "engine/core/random.h"
+#include "engine/platform/headless/headless.h"
+#include "engine/sdk/sdk.h"
+#include "engine/storage/settings.h"
+
+namespace app {
+
+Session::Session() = default;
+
+Session::~Session() {
+    qv::Program& program = qv::Program::Get();
+    if (settings_) {
+        settings_->Flush();
+        program.SetSettings(nullptr);
+    }
+    program.SetPlatform(nullptr);
+}
+
+bool Session::Open(const Options& options, qv::Platform& platform, std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.dataFolder, ec);
+    if (ec || !std::filesystem::is_directory(options.dataFolder)) {
+        error = "cannot make the data folder " + options.dataFolder.string() +
+                (ec ? ": " + ec.message() : std::string());
+        return false;
+    }
+    qv::Program& program = qv::Program::Get();
+    settings_ = std::make_unique<qv::Settings>(options.dataFolder / "settings.txt");
+    program.SetSettings(settings_.get());
+    qv::sdk::SetDataFolder(options.dataFolder);
+    qv::Random::Seed(options.seed);
+    program.world().screenWidth = options.width;
+    program.world().screenHeight = options.height;
+    program.SetPlatform(&platform);
+    try {
+        InstallContent();
+        program.Start();
+    } catch (const std::exception& e) {
+        error = std::string("the game failed to start: ") + e.what();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool ReadScript(const std::string& source, std::string& text, std::string& error) {
+    std::ostringstream buffer;
+    if (source == "-") {
+        buffer << std::cin.rdbuf();
+    } else {
+        std::ifstream in(source, std::ios::binary);
+        if (!in) {
+            error = "cannot read the script " + source;
+            return false;
+        }
+        buffer << in.rdbuf();
+    }
+    text = buffer.str();
+    return true;
+}
+
+int RunHeadless(const Options& options) {
+    std::string text, error;
+    if (!ReadScript(options.script, text, error)) {
+        std::cerr << "quorvane: " << error << std::endl;
+        return kExitMalformed;
+    }
+    std::optional<Script> script = ParseScript(text, error);
+    if (!script) {
+        std::cerr << error << std::endl;
+        return kExitMalformed;
+    }
+    // The wall clock starts at the real local time and then moves with game time.
+    qv::HeadlessClock clock(qv::Clock::SystemSeconds());
+    qv::HeadlessPlatform platform;
+    Session session;
+    if (!session.Open(options, platform, error)) {
+        std::cerr << "quorvane: " << error << std::endl;
+        return kExitGameFailed;
+    }
+    RunContext context;
+    context.clock = &clock;
+    return RunScript(*script, context);
+}
+
+}  // namespace
+
+int Main(int argc, const char* const* argv) {
+    std::string error;
+    std::optional<Options> options = ParseOptions(argc, argv, error);
+    if (!options) {
+        std::cerr << "quorvane: " << error << " (see --help)" << std::endl;
+        return kExitMalformed;
+    }
+    if (options->help) {
+        std::cout << HelpText();
+        return kExitOk;
+    }
+    if (options->version) {
+        std::cout << Version() << std::endl;
+        return kExitOk;
+    }
+    if (!options->headless) return RunDesktop(*options);
+    return RunHeadless(*options);
+}
+
+}  // namespace app
