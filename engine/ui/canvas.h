@@ -81,7 +81,6 @@ public:
 private:
     World& world_;
     std::vector<Canvas*> canvases_;
-    bool sorted_ = true;
     std::vector<LayoutGroup*> groups_;
     std::vector<ContentSizeFitter*> fitters_;
     std::vector<std::pair<int, void*>> order_;  // scratch for depth sorting

@@ -1,0 +1,138 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/camera.h"
+#include "engine/ui/events.h"
+#include "engine/ui/layout.h"
+
+namespace qv {
+
+// ---- Canvas ------------------------------------------------------------------------------
+
+Camera* Canvas::camera() const {
+    if (renderMode != RenderMode::Camera) return nullptr;
+    if (Camera* c = worldCamera.get()) return c;
+    return Camera::main();
+}
+
+bool Canvas::isRootCanvas() const {
+    GameObject* p = gameObject().parent();
+    return !p || !p->GetComponentInParent<Canvas>();
+}
+
+Canvas* Canvas::rootCanvas() const {
+    Canvas* root = const_cast<Canvas*>(this);
+    for (GameObject* p = gameObject().parent(); p; p = p->parent())
+        if (Canvas* c = p->GetComponent<Canvas>()) root = c;
+    return root;
+}
+
+void Canvas::OnCreate() {
+    if (!RectOf(gameObject())) gameObject().AddComponent<RectTransform>();
+    world().Module<CanvasSystem>();
+    world().Module<EventSystem>();
+}
+
+void Canvas::OnEnable() { world().Module<CanvasSystem>().Add(this); }
+void Canvas::OnDisable() { world().Module<CanvasSystem>().Remove(this); }
+
+void Canvas::Refresh() {
+    if (!isRootCanvas()) return;
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    World& w = world();
+    float sw = float(std::max(1, w.screenWidth)), sh = float(std::max(1, w.screenHeight));
+    if (referenceResolution.x > 0 && referenceResolution.y > 0) {
+        float m = Clamp01(matchWidthOrHeight);
+        scaleFactor = std::pow(sw / referenceResolution.x, 1 - m) * std::pow(sh / referenceResolution.y, m);
+    }
+    if (!(scaleFactor > 0)) scaleFactor = 1;
+    rt->SetAnchors({0, 0}, {0, 0});
+    rt->SetPivot({0.5f, 0.5f});
+    rt->SetSizeDelta({sw / scaleFactor, sh / scaleFactor});
+
+    Vec3 pos{sw * 0.5f, sh * 0.5f, 0};
+    Quat rot = Quat::Identity();
+    float scale = scaleFactor;
+    if (renderMode == RenderMode::Camera) {
+        Camera* cam = camera();
+        if (!cam) return;
+        GameObject& co = cam->gameObject();
+        float viewHeight = cam->orthographic
+                               ? 2 * cam->orthographicSize
+                               : 2 * planeDistance * std::tan(cam->fieldOfView * 0.5f * kDeg2Rad);
+        pos = co.position() + co.forward() * planeDistance;
+        rot = co.rotation();
+        scale = viewHeight / sh * scaleFactor;
+    }
+    GameObject& o = gameObject();
+    if (GameObject* parent = o.parent()) {
+        o.SetPosition(pos);
+        o.SetRotation(rot);
+        Vec3 ps = parent->lossyScale();
+        auto div = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : a; };
+        o.localScale = {div(scale, ps.x), div(scale, ps.y), div(scale, ps.z)};
+    } else {
+        o.localPosition = pos;
+        o.localRotation = rot;
+        o.localScale = {scale, scale, scale};
+    }
+}
+
+// ---- CanvasSystem ------------------------------------------------------------------------
+
+void CanvasSystem::RunPhase(Phase p) {
+    if (p == Phase::Render) PrepareFrame();
+}
+
+namespace {
+template <class T>
+void AddOnce(std::vector<T*>& v, T* x) {
+    if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
+}
+template <class T>
+void RemoveFrom(std::vector<T*>& v, T* x) {
+    auto it = std::find(v.begin(), v.end(), x);
+    if (it != v.end()) v.erase(it);
+}
+int Depth(const GameObject& o) {
+    int d = 0;
+    for (const GameObject* p = o.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+}  // namespace
+
+void CanvasSystem::Add(Canvas* c) { AddOnce(canvases_, c); }
+void CanvasSystem::Remove(Canvas* c) { RemoveFrom(canvases_, c); }
+void CanvasSystem::Add(LayoutGroup* g) { AddOnce(groups_, g); }
+void CanvasSystem::Remove(LayoutGroup* g) { RemoveFrom(groups_, g); }
+void CanvasSystem::Add(ContentSizeFitter* f) { AddOnce(fitters_, f); }
+void CanvasSystem::Remove(ContentSizeFitter* f) { RemoveFrom(fitters_, f); }
+
+const std::vector<Canvas*>& CanvasSystem::canvases() {
+    std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
+        return a->creationIndex() < b->creationIndex();
+    });
+    return canvases_;
+}
+
+void CanvasSystem::PrepareFrame() {
+    for (Canvas* c : canvases_) c->Refresh();
+    // Fitters deepest first, so a parent measures children already sized; groups
+    // shallowest first, so a child group lays out inside the size its parent gave it.
+    order_.clear();
+    for (ContentSizeFitter* f : fitters_) order_.emplace_back(-Depth(f->gameObject()), f);
+    std::stable_sort(order_.begin(), order_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [d, f] : order_) static_cast<ContentSizeFitter*>(f)->Apply();
+    order_.clear();
+    for (LayoutGroup* g : groups_) order_.emplace_back(Depth(g->gameObject()), g);
+    std::stable_sort(order_.begin(), order_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [d, g] : order_) static_cast<LayoutGroup*>(g)->Apply();
+}
+
+}  // namespace qv
