@@ -1,0 +1,21 @@
+#include "engine/gl/gl_api.h"
+
+namespace qv::glx {
+
+Api gl;
+
+bool LoadGL(GetProc getProc, bool es, const char** missing) {
+    gl = Api{};
+    gl.es = es;
+#define QV_GL_LOAD(ret, name, args)                                               \
+    gl.name = reinterpret_cast<ret(GL_APIENTRY*) args>(getProc("gl" #name));      \
+    if (!gl.name) {                                                               \
+        if (missing) *missing = "gl" #name;                                       \
+        return false;                                                             \
+    }
+    QV_GL_FUNCTIONS(QV_GL_LOAD)
+#undef QV_GL_LOAD
+    return true;
+}
+
+}  // namespace qv::glx
