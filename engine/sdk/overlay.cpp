@@ -4,24 +4,91 @@
 
 #include "engine/core/world.h"
 #include "engine/sdk/ads.h"
+#include "engine/ui/ui.h"
 
 namespace qv::sdk::detail {
 namespace {
 
-// Counts the video down in game time and ends it when the countdown runs out.
+// Above every canvas the game makes.
+constexpr int kOverlaySortOrder = 30000;
+const Vec2 kReference{540, 960};
+const Color kPanel{0.04f, 0.04f, 0.06f, 0.96f};
+const Color kButton{0.85f, 0.85f, 0.88f, 1};
+const Color kLabel{0.95f, 0.95f, 0.95f, 1};
+
+RectTransform& Rect(GameObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size) {
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.SetAnchors(anchorMin, anchorMax);
+    rt.SetSizeDelta(size);
+    rt.SetAnchoredPosition(pos);
+    return rt;
+}
+
+// A root object with a top-most screen canvas and a dark panel that covers the screen
+// (and so takes every touch), surviving scene loads like the SDK's own screens.
+GameObject* MakeScreen(const char* name, const char* panelName) {
+    World& w = World::Current();
+    GameObject* root = w.CreateObject(name);
+    root->DontDestroyOnLoad();
+    root->AddComponent<RectTransform>();
+    auto& canvas = root->AddComponent<Canvas>();
+    canvas.sortOrder = kOverlaySortOrder;
+    canvas.referenceResolution = kReference;
+    canvas.matchWidthOrHeight = 0.5f;
+    GameObject* panel = w.CreateObject(panelName, root);
+    Rect(*panel, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    panel->AddComponent<Image>().color = kPanel;
+    return root;
+}
+
+Text& MakeText(GameObject& parent, std::string name, std::string text, float size, Vec2 anchor, Vec2 pos,
+               Vec2 box) {
+    GameObject* o = parent.world().CreateObject(std::move(name), &parent);
+    Rect(*o, anchor, anchor, pos, box);
+    auto& t = o->AddComponent<Text>();
+    t.text = std::move(text);
+    t.fontSize = size;
+    t.alignment = Alignment::MiddleCenter;
+    t.color = kLabel;
+    t.raycastTarget = false;
+    return t;
+}
+
+// A close button in the top-right corner with an "X".
+Button& MakeCloseButton(GameObject& parent, const char* name) {
+    GameObject* o = parent.world().CreateObject(name, &parent);
+    Rect(*o, {1, 1}, {1, 1}, {-60, -60}, {80, 80});
+    o->AddComponent<Image>().color = kButton;
+    auto& b = o->AddComponent<Button>();
+    Text& x = MakeText(*o, "Label", "X", 40, {0.5f, 0.5f}, {0, 0}, {80, 80});
+    x.color = Color(0.1f, 0.1f, 0.1f, 1);
+    return b;
+}
+
+// Counts the video down in game time, shows the whole seconds left, and ends the video
+// when the countdown runs out.
 class AdVideoScreen final : public Component {
 public:
     double left = ads::kVideoSeconds;
-    Ref<GameObject> countdownText;
+    Ref<Text> countdown;
 
     void OnUpdate() override {
         if (left <= 0) return;
         left -= Time::deltaTimeD();
-        if (left <= 1e-9) {
-            left = 0;
+        if (left <= 1e-9) left = 0;
+        ShowLeft();
+        if (left == 0)
             if (auto ad = ads::ShowingAd()) ad->EndVideo(ads::EndModeEarnsReward());
-        }
     }
+    void ShowLeft() {
+        int whole = int(std::ceil(left - 1e-9));
+        if (whole == shown_ || !countdown) return;
+        shown_ = whole;
+        countdown->text = std::to_string(whole);
+    }
+
+private:
+    int shown_ = -1;
 };
 
 struct Screens {
@@ -33,34 +100,35 @@ Screens& Sc() {
     return s;
 }
 
-GameObject* MakeRoot(const char* name) {
-    GameObject* root = World::Current().CreateObject(name);
-    root->DontDestroyOnLoad();
-    return root;
+void DestroyScreen(Ref<GameObject>& screen) {
+    if (GameObject* root = screen.get()) {
+        root->SetActive(false);  // off the screen and out of the raycast now
+        root->world().Destroy(root);
+    }
+    screen.reset();
+}
+
+// The close button: ends the video, with the reward only once the countdown has run out.
+void AdCloseTapped() {
+    auto ad = ads::ShowingAd();
+    if (ad) ad->EndVideo(AdCountdownLeft() <= 0);
 }
 
 }  // namespace
 
 void OpenAdScreen() {
     CloseAdScreen();
-    GameObject* root = MakeRoot("AdOverlay");
-    World& w = root->world();
-    w.CreateObject("AdPanel", root);
-    w.CreateObject("AdVideoLabel", root);
-    GameObject* countdown = w.CreateObject("AdCountdown", root);
-    w.CreateObject("AdCloseButton", root);
+    GameObject* root = MakeScreen("AdOverlay", "AdPanel");
+    MakeText(*root, "AdVideoLabel", "VIDEO", 72, {0.5f, 0.5f}, {0, 60}, {400, 100});
+    Text& countdown = MakeText(*root, "AdCountdown", "", 48, {0.5f, 0.5f}, {0, -60}, {200, 80});
+    MakeCloseButton(*root, "AdCloseButton").AddListener([] { AdCloseTapped(); });
     auto& screen = root->AddComponent<AdVideoScreen>();
-    screen.countdownText = countdown;
+    screen.countdown = &countdown;
+    screen.ShowLeft();
     Sc().ad = root;
 }
 
-void CloseAdScreen() {
-    if (GameObject* root = Sc().ad.get()) {
-        root->SetActive(false);
-        root->world().Destroy(root);
-    }
-    Sc().ad.reset();
-}
+void CloseAdScreen() { DestroyScreen(Sc().ad); }
 
 double AdCountdownLeft() {
     GameObject* root = Sc().ad.get();
@@ -69,30 +137,18 @@ double AdCountdownLeft() {
     return screen ? screen->left : 0;
 }
 
-void AdCloseTapped() {
-    auto ad = ads::ShowingAd();
-    if (!ad) return;
-    ad->EndVideo(AdCountdownLeft() <= 0);
-}
-
 void OpenGamesScreen(const std::string& title, const std::vector<std::string>& rows) {
     CloseGamesScreen();
-    GameObject* root = MakeRoot("GamesOverlay");
-    World& w = root->world();
-    w.CreateObject("GamesPanel", root);
-    w.CreateObject(title, root);
-    for (const auto& r : rows) w.CreateObject(r, root);
-    w.CreateObject("GamesCloseButton", root);
+    GameObject* root = MakeScreen("GamesOverlay", "GamesPanel");
+    MakeText(*root, "GamesTitle", title, 48, {0.5f, 1}, {0, -140}, {500, 80});
+    constexpr float kRowHeight = 56;
+    for (size_t i = 0; i < rows.size(); ++i)
+        MakeText(*root, "GamesEntry", rows[i], 30, {0.5f, 1}, {0, -240 - kRowHeight * float(i)}, {500, kRowHeight});
+    MakeCloseButton(*root, "GamesCloseButton").AddListener([] { CloseGamesScreen(); });
     Sc().games = root;
 }
 
-void CloseGamesScreen() {
-    if (GameObject* root = Sc().games.get()) {
-        root->SetActive(false);
-        root->world().Destroy(root);
-    }
-    Sc().games.reset();
-}
+void CloseGamesScreen() { DestroyScreen(Sc().games); }
 
 bool GamesScreenShowing() { return bool(Sc().games); }
 

@@ -21,8 +21,6 @@ namespace qv::sdk::detail {
 void OpenAdScreen();
 void CloseAdScreen();
 double AdCountdownLeft();
-// The close button was pressed: ends the video, with the reward only after the countdown.
-void AdCloseTapped();
 
 // A list screen of the games service: a title, one text per row, a close button.
 void OpenGamesScreen(const std::string& title, const std::vector<std::string>& rows);

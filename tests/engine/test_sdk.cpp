@@ -25,6 +25,7 @@
 #include "engine/sdk/sdk.h"
 #include "engine/sdk/share.h"
 #include "engine/sdk/social.h"
+#include "engine/ui/ui.h"
 
 using namespace qv;
 namespace fs = std::filesystem;
@@ -55,6 +56,26 @@ struct Fixture {
     }
     void Frames(int n, double dt = 1.0 / 60) {
         for (int i = 0; i < n; ++i) world.Frame(dt);
+    }
+    // Presses and releases the pointer at the centre of the named UI element, over two
+    // frames, as a finger would; false when the element is missing or something else is
+    // on top there.
+    bool Tap(const char* name, double dt = 1.0 / 60) {
+        GameObject* o = world.Find(name);
+        RectTransform* rt = o ? RectOf(*o) : nullptr;
+        Canvas* canvas = o ? o->GetComponentInParent<Canvas>() : nullptr;
+        if (!rt || !canvas) return false;
+        UI::PrepareFrame(world);
+        Vec2 centre = UI::ScreenRectOf(*rt, *canvas->rootCanvas()).center();
+        bool clicked = false;
+        auto* button = o->GetComponent<Button>();
+        int id = button ? button->onClick.Add([&] { clicked = true; }) : 0;
+        world.input().QueuePointerDown(centre);
+        Frames(1, dt);
+        world.input().QueuePointerUp(centre);
+        Frames(1, dt);
+        if (button && world.Find(name) == o) button->onClick.Remove(id);
+        return clicked;
     }
 };
 
@@ -182,7 +203,7 @@ TEST_CASE("sdk: a shown video ends with the reward then the close, or the close 
         switch (c.how) {
             case Case::Finish: REQUIRE(Fixture::Driver("ads finish") == ""); break;
             case Case::Countdown: f.Frames(int(sdk::ads::kVideoSeconds * 10) - 1, 0.1); break;
-            case Case::TapEarly: sdk::detail::AdCloseTapped(); break;
+            case Case::TapEarly: REQUIRE(f.Tap("AdCloseButton")); break;
         }
         if (c.how == Case::Countdown) {
             CHECK(sdk::GetDriverState().adsShowing);  // 4.9 s
@@ -190,9 +211,10 @@ TEST_CASE("sdk: a shown video ends with the reward then the close, or the close 
             f.Frames(1, 0.1);
         }
         CHECK_FALSE(sdk::GetDriverState().adsShowing);
-        f.Frames(1);  // destroys land at the end of a frame; the events come in the next
         CHECK(f.world.Find("AdCloseButton") == nullptr);
         Strings expected{"opening"};
+        CHECK(trace.events == Strings{"opening"});  // the overlay goes first
+        f.Frames(1);
         expected.insert(expected.end(), c.after.begin(), c.after.end());
         CHECK(trace.events == expected);
         f.Frames(600, 0.1);
@@ -333,10 +355,10 @@ TEST_CASE("sdk: scores and achievements are kept in leaderboard.json across rela
     f.Frames(2);
     sdk::games::ShowAchievementsUI();
     CHECK(sdk::GetDriverState().gamesScreenShowing);
-    CHECK(f.world.Find("GamesCloseButton") != nullptr);
-    sdk::detail::CloseGamesScreen();
-    f.Frames(1);
-    CHECK(f.world.Find("GamesCloseButton") == nullptr);
+    CHECK(f.world.Find("GamesOverlay/GamesEntry") != nullptr);
+    CHECK(f.Tap("GamesCloseButton"));
+    CHECK_FALSE(sdk::GetDriverState().gamesScreenShowing);
+    CHECK(f.world.FindIncludingInactive("GamesCloseButton") == nullptr);
 
     // An unreadable file: logged, the service starts empty, the next change replaces it.
     sdk::Reset();
