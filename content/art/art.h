@@ -1,0 +1,59 @@
+#pragma once
+// Procedural art of the match, made in code on first use and cached for the program:
+// the low-poly footballer (rigidly skinned to bone objects, five material slots: 0 skin,
+// 1 shirt, 2 shoes, 3 trousers, 4 socks), hair shapes, the ball, the coin, pitch ground
+// pictures, skin colours and the footballer's animator (run, four falls, five dances).
+// Other content files (the store's item resources) may use these too.
+#include <memory>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/render/animator.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+
+namespace qv {
+class SkinnedMeshRenderer;
+class MeshFilter;
+class Animator;
+}  // namespace qv
+
+namespace content::art {
+
+// Side of one pitch tile in world units (a ground sprite covers exactly this square).
+constexpr float kTileSize = 36.f;
+
+// Hair shapes worn by footballers (short crop, spikes, mohawk, afro, bun).
+constexpr int kHairStyleCount = 5;
+qv::MeshRef HairMesh(int style);  // style 0..4, in the hair's local space above the head
+
+// Skin colours of footballers.
+constexpr int kSkinColorCount = 6;
+qv::Color SkinColor(int i);  // 0..5
+
+qv::MeshRef BallMesh();  // radius 0.22
+qv::MeshRef CoinMesh();  // a disc standing up, radius 0.45, facing z
+
+// A mown pitch with lines, in one of a few palettes (variant wraps). Pivot at the
+// lower-left corner, sized kTileSize x kTileSize world units.
+constexpr int kGroundVariantCount = 4;
+qv::SpriteRef GroundSprite(int variant);
+
+// Parameters: int "EnemyFall" (1..4 falls), int "Dance" (1..5), trigger "Fall".
+// States: "Run" (default, looping), "Fall1".."Fall4", "Dance1".."Dance5", "PlayerFall".
+qv::AnimatorControllerRef FootballerController();
+
+// What BuildFootballer made under the root.
+struct FootballerParts {
+    qv::GameObject* model = nullptr;        // carries the Animator
+    qv::SkinnedMeshRenderer* body = nullptr;
+    qv::MeshFilter* hair = nullptr;          // the hair object's mesh holder
+    qv::GameObject* ballAnchor = nullptr;    // where a ball sits at the feet
+};
+// Builds the model (bones, body, hair, animator) as a child "Model" of `root`, facing +z,
+// feet at y 0. `materials` gives the five slots' starting materials.
+void BuildFootballer(qv::GameObject& root, const qv::MaterialRef (&materials)[5], qv::MeshRef hair,
+                     FootballerParts& out);
+
+}  // namespace content::art
