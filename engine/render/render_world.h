@@ -1,0 +1,36 @@
+#pragma once
+// The render side of a World: lists of the live renderers, cameras, particle systems and
+// animators, in creation order, and the Phase::Animation step that evaluates animators
+// (and their events) then particles by frame time. The GL renderer reads the lists each
+// frame; headless runs step exactly the same way and draw nothing.
+//
+// Reached with World::Module<RenderWorld>(); components register themselves.
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/render/phase_list.h"
+
+namespace qv {
+
+class Renderer;
+class Camera;
+class ParticleSystem;
+class Animator;
+
+class RenderWorld : public WorldModule {
+public:
+    explicit RenderWorld(World& w) : world_(w) {}
+    static RenderWorld& Of(World& w) { return w.Module<RenderWorld>(); }
+
+    PhaseList<Renderer> renderers;
+    PhaseList<Camera> cameras;
+    PhaseList<ParticleSystem> particleSystems;
+    PhaseList<Animator> animators;
+
+    void RunPhase(Phase p) override;
+
+private:
+    World& world_;
+};
+
+}  // namespace qv
