@@ -63,7 +63,7 @@ public:
 
     static inline qv::Ref<PurchaseManager> Instance;
     // (info, notEnoughCurrency): raised by Select; the store page listens while enabled.
-    static inline qv::Static<qv::Event<ItemInfo*, bool>> OnSelectItem;
+    static inline qv::Static<qv::Event<ItemInfo*, bool>> OnSelectItem{qv::Event<ItemInfo*, bool>{}};
     std::vector<std::string> notPurchasedItemList;  // scratch of UnlockRandomCharacter
 
     void OnCreate() override;

@@ -82,6 +82,8 @@ private:
     void Measure(ScrollType type);
     void ConfigureScrollInput(ScrollType type);
     bool IsOffScreen(const qv::GameObject& item) const;
+    // Measures, hides, sizes, announces and snaps; false when an item was hidden.
+    bool StepItems();
     void LerpToItem(int target);
     void ApplyCurve();
 

@@ -41,8 +41,8 @@ public:
     std::vector<NonConsumableProduct> nonConsumableProducts;  // in configured order
 
     static inline qv::Ref<StoreManager> instance;
-    static inline qv::Static<qv::Event<std::string, bool>> OnPurchaseComplete;
-    static inline qv::Static<qv::Event<>> OnStoreInitialized;
+    static inline qv::Static<qv::Event<std::string, bool>> OnPurchaseComplete{qv::Event<std::string, bool>{}};
+    static inline qv::Static<qv::Event<>> OnStoreInitialized{qv::Event<>{}};
     // Set when the store has started in this run of the program.
     static inline qv::Static<bool> isStarted{false};
 
