@@ -1,0 +1,298 @@
+// The physics step: gather world shapes, find candidate pairs in a uniform grid, test
+// them exactly, diff against the last step's overlaps and deliver the new ones.
+#include "engine/physics/physics.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace qv {
+
+namespace {
+// A collider spanning more grid cells than this is tested against everyone instead of
+// being entered in every cell it covers.
+constexpr int64_t kMaxCellsPerCollider = 64;
+// Cell coordinates are packed in 21 bits each; beyond about a million cells from the
+// origin they wrap, which only costs extra exact tests.
+constexpr uint64_t kCoordMask = (1u << 21) - 1;
+
+int CellCoord(float v, float inv) { return int(std::floor(v * inv)); }
+
+uint32_t Bucket(uint64_t key, uint32_t mask) {
+    return uint32_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+}  // namespace
+
+// ---- components --------------------------------------------------------------------------
+
+RigidBody* Collider::attachedBody() const {
+    for (const GameObject* o = &gameObject(); o; o = o->parent())
+        for (const auto& c : o->components())
+            if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && rb->enabled()) return rb;
+    return nullptr;
+}
+
+void Collider::OnEnable() { world().Module<PhysicsModule>().Register(*this); }
+void Collider::OnDisable() {
+    if (module_) module_->Unregister(*this);
+}
+
+void RigidBody::OnEnable() { world().Module<PhysicsModule>().Register(*this); }
+void RigidBody::OnDisable() {
+    if (module_) module_->Unregister(*this);
+}
+
+// ---- registration ------------------------------------------------------------------------
+
+PhysicsModule::PhysicsModule(World& w) : world_(w) {
+    std::fill(std::begin(layerMask_), std::end(layerMask_), 0xffffffffu);
+}
+
+void PhysicsModule::Register(Collider& c) {
+    if (c.module_) return;
+    c.module_ = this;
+    c.index_ = uint32_t(colliders_.size());
+    if (!colliders_.empty() && colliders_.back() &&
+        colliders_.back()->creationIndex() > c.creationIndex())
+        collidersDirty_ = true;  // an older collider came back: restore the order
+    colliders_.push_back(&c);
+}
+
+void PhysicsModule::Unregister(Collider& c) {
+    if (c.module_ != this) return;
+    assert(c.index_ < colliders_.size() && colliders_[c.index_] == &c);
+    colliders_[c.index_] = nullptr;
+    c.module_ = nullptr;
+    collidersDirty_ = true;
+    departed_.push_back(c.creationIndex());
+}
+
+void PhysicsModule::Register(RigidBody& b) {
+    if (b.module_) return;
+    b.module_ = this;
+    bodies_.push_back(&b.gameObject());
+    bodiesDirty_ = true;
+}
+
+void PhysicsModule::Unregister(RigidBody& b) {
+    if (b.module_ != this) return;
+    b.module_ = nullptr;
+    auto it = std::find(bodies_.begin(), bodies_.end(), &b.gameObject());
+    if (it != bodies_.end()) bodies_.erase(it);
+}
+
+int PhysicsModule::colliderCount() const {
+    int n = 0;
+    for (Collider* c : colliders_) n += c != nullptr;
+    return n;
+}
+
+void PhysicsModule::SetLayerCollision(int a, int b, bool collide) {
+    uint32_t la = uint32_t(a) & 31, lb = uint32_t(b) & 31;
+    if (collide) {
+        layerMask_[la] |= 1u << lb;
+        layerMask_[lb] |= 1u << la;
+    } else {
+        layerMask_[la] &= ~(1u << lb);
+        layerMask_[lb] &= ~(1u << la);
+    }
+}
+
+bool PhysicsModule::LayersCollide(int a, int b) const {
+    return (layerMask_[uint32_t(a) & 31] >> (uint32_t(b) & 31)) & 1u;
+}
+
+void PhysicsModule::SetCellSize(float size) { cellSize_ = std::max(0.01f, size); }
+
+// ---- the step ----------------------------------------------------------------------------
+
+void PhysicsModule::RunPhase(Phase p) {
+    if (p == Phase::Physics) Step();
+}
+
+void PhysicsModule::Step() {
+    if (stepping_) return;
+    stepping_ = true;
+    Prepare();
+    Detect();
+    Deliver();
+    stepping_ = false;
+}
+
+void PhysicsModule::Prepare() {
+    if (collidersDirty_) {
+        collidersDirty_ = false;
+        colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), nullptr), colliders_.end());
+        std::sort(colliders_.begin(), colliders_.end(), [](const Collider* x, const Collider* y) {
+            return x->creationIndex() < y->creationIndex();
+        });
+        for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->index_ = uint32_t(i);
+    }
+    if (bodiesDirty_) {
+        bodiesDirty_ = false;
+        std::sort(bodies_.begin(), bodies_.end());
+    }
+    // A collider that left since the last step forgets its overlaps, so that one coming
+    // back (even before this step) begins its contacts anew.
+    if (!departed_.empty()) {
+        std::sort(departed_.begin(), departed_.end());
+        auto gone = [&](uint64_t id) { return std::binary_search(departed_.begin(), departed_.end(), id); };
+        previous_.erase(std::remove_if(previous_.begin(), previous_.end(),
+                                       [&](const Pair& p) { return gone(p.a) || gone(p.b); }),
+                        previous_.end());
+        departed_.clear();
+    }
+}
+
+const GameObject* PhysicsModule::BodyOf(const GameObject* obj) const {
+    if (bodies_.empty()) return nullptr;
+    for (; obj; obj = obj->parent())
+        if (std::binary_search(bodies_.begin(), bodies_.end(), obj)) return obj;
+    return nullptr;
+}
+
+uint64_t PhysicsModule::CellKey(int x, int y, int z) const {
+    return ((uint64_t(uint32_t(x)) & kCoordMask) << 42) | ((uint64_t(uint32_t(y)) & kCoordMask) << 21) |
+           (uint64_t(uint32_t(z)) & kCoordMask);
+}
+
+void PhysicsModule::Detect() {
+    const size_t n = colliders_.size();
+    items_.resize(n);
+    cells_.clear();
+    oversize_.clear();
+    current_.clear();
+    const float inv = 1.0f / cellSize_;
+
+    for (size_t i = 0; i < n; ++i) {
+        Item& it = items_[i];
+        Collider* c = colliders_[i];
+        it.collider = c;
+        it.live = c && c->isActiveAndEnabled() && !c->gameObject().pendingDestroy();
+        if (!it.live) continue;
+        const GameObject& obj = c->gameObject();
+        it.layer = uint32_t(obj.layer) & 31;
+        it.body = BodyOf(&obj);
+        it.shape = MakeWorldShape(*c);
+        const Vec3 lo = it.shape.lo, hi = it.shape.hi;
+        const int x0 = CellCoord(lo.x, inv), x1 = CellCoord(hi.x, inv);
+        const int y0 = CellCoord(lo.y, inv), y1 = CellCoord(hi.y, inv);
+        const int z0 = CellCoord(lo.z, inv), z1 = CellCoord(hi.z, inv);
+        const int64_t count = int64_t(x1 - x0 + 1) * (y1 - y0 + 1) * (z1 - z0 + 1);
+        if (count > kMaxCellsPerCollider || count <= 0) {
+            oversize_.push_back(uint32_t(i));
+            continue;
+        }
+        for (int x = x0; x <= x1; ++x)
+            for (int y = y0; y <= y1; ++y)
+                for (int z = z0; z <= z1; ++z) cells_.push_back({CellKey(x, y, z), uint32_t(i)});
+    }
+
+    // Counting sort of the cell entries into hash buckets; within a bucket entries keep
+    // collider order.
+    uint32_t buckets = 64;
+    while (buckets < cells_.size() * 2) buckets <<= 1;
+    const uint32_t mask = buckets - 1;
+    bucketStart_.assign(buckets + 1, 0);
+    for (const Cell& e : cells_) ++bucketStart_[Bucket(e.key, mask) + 1];
+    for (uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
+    sortedCells_.resize(cells_.size());
+    for (const Cell& e : cells_) sortedCells_[bucketStart_[Bucket(e.key, mask)]++] = e;
+    // bucketStart_[b] now holds the end of bucket b; bucket b begins at the end of b - 1.
+    uint32_t begin = 0;
+    for (uint32_t b = 0; b < buckets; ++b) {
+        const uint32_t end = bucketStart_[b];
+        for (uint32_t p = begin; p < end; ++p)
+            for (uint32_t q = p + 1; q < end; ++q) {
+                if (sortedCells_[p].key != sortedCells_[q].key) continue;
+                pairCell_ = sortedCells_[p].key;
+                TryPair(sortedCells_[p].item, sortedCells_[q].item);
+            }
+        begin = end;
+    }
+    // Oversized colliders meet everyone (each pair once).
+    for (uint32_t big : oversize_) {
+        for (uint32_t j = 0; j < n; ++j) {
+            if (j == big || !items_[j].live) continue;
+            const bool otherBig = std::binary_search(oversize_.begin(), oversize_.end(), j);
+            if (otherBig && j < big) continue;
+            pairCell_ = ~0ull;
+            TryPair(std::min(big, j), std::max(big, j));
+        }
+    }
+
+    std::sort(current_.begin(), current_.end());
+    current_.erase(std::unique(current_.begin(), current_.end(),
+                               [](const Pair& x, const Pair& y) { return x.SameKey(y); }),
+                   current_.end());
+
+    // New contacts: overlapping now, not at the last step. Both lists are sorted.
+    contacts_.clear();
+    size_t k = 0;
+    for (const Pair& p : current_) {
+        while (k < previous_.size() && previous_[k] < p) ++k;
+        if (k < previous_.size() && previous_[k].SameKey(p)) continue;
+        contacts_.push_back({Ref<Collider>(p.ca), Ref<Collider>(p.cb)});
+    }
+    previous_.swap(current_);
+}
+
+void PhysicsModule::TryPair(uint32_t i, uint32_t j) {
+    const Item& a = items_[i];
+    const Item& b = items_[j];
+    const WorldShape& sa = a.shape;
+    const WorldShape& sb = b.shape;
+    if (sa.lo.x > sb.hi.x || sb.lo.x > sa.hi.x || sa.lo.y > sb.hi.y || sb.lo.y > sa.hi.y ||
+        sa.lo.z > sb.hi.z || sb.lo.z > sa.hi.z)
+        return;
+    if (pairCell_ != ~0ull) {
+        // A pair shares every cell of the overlap of its bounds; only the cell holding
+        // that overlap's lowest corner tests it.
+        const float inv = 1.0f / cellSize_;
+        const uint64_t home = CellKey(CellCoord(std::max(sa.lo.x, sb.lo.x), inv),
+                                      CellCoord(std::max(sa.lo.y, sb.lo.y), inv),
+                                      CellCoord(std::max(sa.lo.z, sb.lo.z), inv));
+        if (home != pairCell_) return;
+    }
+    if (!a.body && !b.body) return;
+    if (a.body == b.body) return;  // parts of one body
+    if (!((layerMask_[a.layer] >> b.layer) & 1u)) return;
+    if (!Overlap(sa, sb)) return;
+    // Items follow collider creation order, so i < j means a is the older collider.
+    current_.push_back({a.collider->creationIndex(), b.collider->creationIndex(), a.collider, b.collider});
+}
+
+// ---- delivery ----------------------------------------------------------------------------
+
+void PhysicsModule::Deliver() {
+    for (const Contact& c : contacts_) {
+        DeliverSide(c.a.get(), c.b);
+        DeliverSide(c.b.get(), c.a);
+    }
+    contacts_.clear();
+}
+
+void PhysicsModule::DeliverSide(Collider* self, const Ref<Collider>& other) {
+    if (!self || !other || !self->isActiveAndEnabled()) return;
+    Ref<Collider> keep(self);
+    RigidBody* rb = self->attachedBody();
+    Ref<GameObject> bodyObj(rb ? &rb->gameObject() : nullptr);
+    DeliverTo(self->gameObject(), other);
+    // The first handlers may have switched this collider off or removed the other.
+    if (!keep || !keep->isActiveAndEnabled() || !other) return;
+    if (GameObject* b = bodyObj.get(); b && b != &keep->gameObject()) DeliverTo(*b, other);
+}
+
+void PhysicsModule::DeliverTo(GameObject& obj, const Ref<Collider>& other) {
+    Ref<GameObject> target(obj);
+    // Components added by a handler do not hear this contact.
+    const size_t n = obj.components().size();
+    for (size_t i = 0; i < n; ++i) {
+        GameObject* o = target.get();
+        if (!o || !other || i >= o->components().size()) return;
+        Component* c = o->components()[i].get();
+        if (c->isActiveAndEnabled()) c->OnContactBegin(*other.get());
+    }
+}
+
+}  // namespace qv
