@@ -52,4 +52,6 @@ void RequestPermission(const std::string& name) {
 
 void SetAnswer(Answer a) { S().forced = a; }
 
+void ResetDevice() { S() = State{}; }
+
 }  // namespace qv::sdk::permission

@@ -27,5 +27,7 @@ void RequestPermission(const std::string& name);
 enum class Answer { Granted, DeniedOnce, DeniedForever };
 // Driver: the state and answer from now on.
 void SetAnswer(Answer a);
+// A fresh device: no grants, no driver setting (tools and tests; a relaunch keeps both).
+void ResetDevice();
 
 }  // namespace qv::sdk::permission

@@ -15,6 +15,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/json.h"
+#include "engine/core/program.h"
 #include "engine/core/world.h"
 #include "engine/sdk/ads.h"
 #include "engine/sdk/games.h"
@@ -41,6 +42,7 @@ struct Fixture {
         fs::remove_all(folder);
         sdk::SetDataFolder(folder);
         sdk::Reset();
+        sdk::permission::ResetDevice();
         for (const char* cmd : {"ads fill", "ads delay 0.5", "ads end reward", "signin ok"}) Driver(cmd);
         sdk::social::TakeEvents();
     }
@@ -413,8 +415,6 @@ TEST_CASE("sdk: permission answers arrive next frame as messages on NativeActivi
         f.Frames(3);
         CHECK(heard.size() == 1);
     }
-    // The driver's settings belong to the device: put the default back for other tests.
-    sdk::permission::SetAnswer(sdk::permission::Answer::Granted);
 }
 
 TEST_CASE("sdk: native classes reject unknown names, methods, arities and result types") {
@@ -559,7 +559,6 @@ TEST_CASE("sdk: driver commands check their words") {
         CAPTURE(bad);
         CHECK(Fixture::Driver(bad) != "");
     }
-    sdk::permission::SetAnswer(sdk::permission::Answer::Granted);
 }
 
 TEST_CASE("sdk: a relaunch forgets started SDKs, loaded videos and the player, not the driver's settings") {
@@ -597,4 +596,39 @@ TEST_CASE("sdk: a relaunch forgets started SDKs, loaded videos and the player, n
     next->Load({});
     f.Frames(1);
     CHECK(trace.events == Strings{"failed"});  // `ads nofill` still holds
+}
+
+TEST_CASE("sdk: Program::Restart resets the stand-ins as a relaunch would") {
+    Program& program = Program::Get();
+    program.SetContent(nullptr, [](World&) {});
+    program.Start();
+    World& w = program.world();
+    REQUIRE(&World::Current() == &w);
+    const fs::path folder = fs::temp_directory_path() / ("qv-sdk-" + std::to_string(::getpid()) + "-restart");
+    fs::remove_all(folder);
+    sdk::SetDataFolder(folder);
+    sdk::Reset();
+    REQUIRE(Fixture::Driver("signin ok") == "");
+    REQUIRE(Fixture::Driver("ads fill") == "");
+
+    sdk::games::Authenticate(nullptr);
+    auto ad = sdk::ads::RewardedAd::Create("unit");
+    ad->Load({});
+    for (int i = 0; i < 60; ++i) program.Frame(1.0 / 60);
+    sdk::games::ReportScore(99, "board", nullptr);
+    ad->Show();
+    REQUIRE(sdk::GetDriverState().adsShowing);
+    REQUIRE(w.Find("AdOverlay") != nullptr);
+
+    program.Restart();
+    const sdk::DriverState s = sdk::GetDriverState();
+    CHECK_FALSE(s.adsShowing);
+    CHECK_FALSE(s.signedIn);
+    CHECK(w.Find("AdOverlay") == nullptr);
+    CHECK(sdk::games::BestScore("board") == 99);
+    CHECK(Fixture::Driver("ads finish") != "");
+    program.Frame(1.0 / 60);
+
+    sdk::Reset();
+    fs::remove_all(folder);
 }
