@@ -1,6 +1,7 @@
 // The script driver's commands for the stand-ins, and their part of the state object.
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "engine/sdk/ads.h"
 #include "engine/sdk/games.h"
@@ -24,18 +25,42 @@ bool ParseSeconds(const std::string& text, double& out) {
 
 std::string Ads(const std::vector<std::string>& w) {
     const std::string arg = w.size() > 1 ? w[1] : "";
-    if (w.size() == 2 && arg == "fill") return ads::SetFill(true), "";
-    if (w.size() == 2 && arg == "nofill") return ads::SetFill(false), "";
-    if (w.size() == 2 && arg == "finish")
-        return ads::FinishVideo() ? "" : "ads finish: no video is on screen";
-    if (w.size() == 3 && arg == "delay") {
+    const std::string value = w.size() > 2 ? w[2] : "";
+    if (w.size() == 2 && (arg == "fill" || arg == "nofill")) {
+        ads::SetFill(arg == "fill");
+    } else if (w.size() == 2 && arg == "finish") {
+        if (!ads::FinishVideo()) return "ads finish: no video is on screen";
+    } else if (w.size() == 3 && arg == "delay") {
         double s = 0;
-        if (!ParseSeconds(w[2], s)) return "ads delay takes a number of seconds (0 or more), not \"" + w[2] + "\"";
-        return ads::SetFillDelay(s), "";
+        if (!ParseSeconds(value, s)) return "ads delay takes a number of seconds (0 or more), not \"" + value + "\"";
+        ads::SetFillDelay(s);
+    } else if (w.size() == 3 && arg == "end" && (value == "reward" || value == "close")) {
+        ads::SetEndMode(value == "reward" ? ads::EndMode::Reward : ads::EndMode::Close);
+    } else {
+        return Usage("ads");
     }
-    if (w.size() == 3 && arg == "end" && w[2] == "reward") return ads::SetEndMode(ads::EndMode::Reward), "";
-    if (w.size() == 3 && arg == "end" && w[2] == "close") return ads::SetEndMode(ads::EndMode::Close), "";
-    return Usage("ads");
+    return "";
+}
+
+std::string SignIn(const std::vector<std::string>& w) {
+    if (w.size() != 2 || (w[1] != "ok" && w[1] != "fail")) return Usage("signin");
+    games::SetSignInAnswer(w[1] == "ok");
+    return "";
+}
+
+std::string Permission(const std::vector<std::string>& w) {
+    static const std::pair<const char*, permission::Answer> kAnswers[] = {
+        {"granted", permission::Answer::Granted},
+        {"denied-once", permission::Answer::DeniedOnce},
+        {"denied-forever", permission::Answer::DeniedForever},
+    };
+    if (w.size() == 2)
+        for (const auto& [word, answer] : kAnswers)
+            if (w[1] == word) {
+                permission::SetAnswer(answer);
+                return "";
+            }
+    return Usage("permission");
 }
 }  // namespace
 
@@ -46,21 +71,10 @@ const std::vector<std::string>& DriverCommandNames() {
 
 std::string HandleDriverCommand(const std::vector<std::string>& w) {
     if (w.empty()) return "empty command";
-    const std::string& cmd = w[0];
-    if (cmd == "ads") return Ads(w);
-    if (cmd == "signin") {
-        if (w.size() == 2 && (w[1] == "ok" || w[1] == "fail")) return games::SetSignInAnswer(w[1] == "ok"), "";
-        return Usage(cmd);
-    }
-    if (cmd == "permission") {
-        if (w.size() == 2) {
-            if (w[1] == "granted") return permission::SetAnswer(permission::Answer::Granted), "";
-            if (w[1] == "denied-once") return permission::SetAnswer(permission::Answer::DeniedOnce), "";
-            if (w[1] == "denied-forever") return permission::SetAnswer(permission::Answer::DeniedForever), "";
-        }
-        return Usage(cmd);
-    }
-    return "not a platform stand-in command: " + cmd;
+    if (w[0] == "ads") return Ads(w);
+    if (w[0] == "signin") return SignIn(w);
+    if (w[0] == "permission") return Permission(w);
+    return "not a platform stand-in command: " + w[0];
 }
 
 DriverState GetDriverState() {
