@@ -33,15 +33,14 @@ public:
     static Terrain* CreateTerrainGameObject(std::shared_ptr<TerrainData> data);
 };
 
-// Shared grid logic: finds the cell holding p (row-major scan, borders inclusive, the
-// earlier cell wins; none gives the middle offsets 0,0) and re-centres the grid.
+// Shared grid logic. FindCell returns the first cell (row-major, r * 3 + c) whose tile
+// at position pos[i] with size size[i] contains p, borders included, or -1.
+int FindCell(const std::array<qv::Vec3, 9>& pos, const std::array<qv::Vec3, 9>& size, qv::Vec3 p);
+// Where the tile of old cell [i][j] goes when cell `taken` (-1: none) becomes the middle.
+int RecentredCell(int i, int j, int taken);
+
 template <class Tile>
-struct TileGrid {
-    std::array<std::array<Tile*, 3>, 3> cells{};
-    // Returns true when the grid changed (the caller places the outer tiles then).
-    template <class PosFn, class SizeFn>
-    bool Follow(qv::Vec3 p, PosFn pos, SizeFn size);
-};
+using Grid3 = std::array<std::array<qv::Ref<Tile>, 3>, 3>;
 
 class InfinityFloor : public qv::Component {
 public:
@@ -51,11 +50,11 @@ public:
     void OnStart() override;
     void OnUpdate() override;
     // The tile in cell [r][c] (for tests and the stadium), null before the first frame.
-    qv::SpriteRenderer* Cell(int r, int c) const { return _terrainGrid.cells[size_t(r)][size_t(c)]; }
+    qv::SpriteRenderer* Cell(int r, int c) const { return _terrainGrid[size_t(r)][size_t(c)].get(); }
 
 private:
     void UpdateTerrainPositionsAndNeighbors();
-    TileGrid<qv::SpriteRenderer> _terrainGrid;
+    Grid3<qv::SpriteRenderer> _terrainGrid;
 };
 
 class InfinityTerrain : public qv::Component {
@@ -64,11 +63,11 @@ public:
 
     void OnStart() override;
     void OnUpdate() override;
-    Terrain* Cell(int r, int c) const { return _terrainGrid.cells[size_t(r)][size_t(c)]; }
+    Terrain* Cell(int r, int c) const { return _terrainGrid[size_t(r)][size_t(c)].get(); }
 
 private:
     void UpdateTerrainPositionsAndNeighbors();
-    TileGrid<Terrain> _terrainGrid;
+    Grid3<Terrain> _terrainGrid;
 };
 
 class StadiumController : public qv::Component {

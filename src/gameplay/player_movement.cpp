@@ -1,0 +1,23 @@
+#include "gameplay/player_movement.h"
+
+#include "core/global_data.h"
+#include "engine/core/world.h"
+#include "gameplay/virtual_joystick.h"
+#include "store/store_page.h"
+
+namespace game {
+
+void PlayerMovement::OnUpdate() {
+    if (GlobalData::isGameOver || UIPurchase::Instance) return;
+    qv::GameObject& self = gameObject();
+    float dt = qv::Time::deltaTime();
+    // The move uses last frame's facing; the new facing shows next frame.
+    qv::Vec3 forward = self.forward();
+    self.Translate(forward * (speed * dt));
+    qv::Vec3 input = joystick ? joystick->InputDirection() : qv::Vec3{};
+    qv::Vec3 steered = qv::RotateTowards(forward, input, speed * dt);
+    self.SetRotation(qv::Slerp(self.rotation(), qv::Quat::LookRotation(steered, qv::Vec3::Up()),
+                               qv::Clamp01(dt / 0.02f)));
+}
+
+}  // namespace game
