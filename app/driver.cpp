@@ -216,6 +216,7 @@ private:
                 break;
             }
             case Command::Events: {
+                if (!registry::EventSource()) Fail(c, "events: not available yet");
                 PullEvents();
                 qv::Json names = qv::Json::Array();
                 for (auto& n : eventWindow_) names.Push(n);

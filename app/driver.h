@@ -4,7 +4,8 @@
 //
 // What it offers the rest of the program:
 //  - State: the fields of the state object that `state`, `expect`, `until` and `let`
-//    read. The driver provides `frame`, `time`, `quit` and `browser`; the game and the
+//    read. The driver provides `frame`, `time`, `clock` (the local wall clock, as
+//    "YYYY-MM-DD HH:MM:SS"), `screen` (width, height), `quit` and `browser`; the game and the
 //    platform stand-ins register the rest (page, flags, score, ads, ...). A field that
 //    nobody registered reads as null.
 //  - Commands: handlers for the commands whose effect lives outside the driver (`ads`,

@@ -138,7 +138,8 @@ Scripts:
   (true, 3, "GameOverPage", null, ["freeGift"]); text that is not JSON is a string, and
   $NAME stands for a value remembered by `let`. Numbers compare as numbers (3 == 3.0).
   A failed check prints `expect failed at line N: PATH is ACTUAL, wanted OP VALUE`.
-  The state object holds at least frame, time, quit (the game asked to quit: the
+  The state object holds at least frame, time, clock (the local wall clock,
+  "YYYY-MM-DD HH:MM:SS"), screen (width, height), quit (the game asked to quit: the
   driver goes on playing) and browser (the last address opened); the game adds page,
   flags, score, coins and the rest. Fields nobody provides read as null.
   Commands of parts not built into this program (ads, signin, permission, bot, events)

@@ -121,7 +121,7 @@ namespace {
 
 struct Word {
     std::string text;
-    size_t begin = 0;  // offset of the word (its opening quote, if any) in the line
+    size_t begin = 0, end = 0;  // where the word (with its quotes) starts and ends in the line
     bool quoted = false;
 };
 
@@ -137,11 +137,12 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// Splits a line into words; throws Failure on an unterminated quote.
-std::vector<Word> SplitWords(std::string_view line) {
+// Splits a line into words, at most `limit` of them (the rest of the line is left for a
+// VALUE or a TEXT, which are not split); throws Failure on an unterminated quote.
+std::vector<Word> SplitWords(std::string_view line, size_t limit = SIZE_MAX) {
     std::vector<Word> words;
     size_t i = 0;
-    while (true) {
+    while (words.size() < limit) {
         while (i < line.size() && IsSpace(line[i])) ++i;
         if (i >= line.size()) break;
         Word w;
@@ -164,15 +165,27 @@ std::vector<Word> SplitWords(std::string_view line) {
         } else {
             while (i < line.size() && !IsSpace(line[i])) w.text += line[i++];
         }
+        w.end = i;
         words.push_back(std::move(w));
     }
     return words;
 }
 
+// How many words a command has before a VALUE or TEXT that runs to the end of the line.
+size_t WordsBeforeRest(std::string_view command) {
+    if (command == "expect" || command == "expect-pref" || command == "until") return 3;
+    if (command == "echo") return 1;
+    return SIZE_MAX;
+}
+
 class LineParser {
 public:
     LineParser(std::string_view line, std::set<std::string>& variables)
-        : line_(line), words_(SplitWords(line)), variables_(variables) {}
+        : variables_(variables) {
+        size_t limit = WordsBeforeRest(SplitWords(line, 1)[0].text);
+        words_ = SplitWords(line, limit);
+        if (words_.size() == limit) rest_ = Trim(line.substr(words_.back().end));
+    }
 
     Command Parse() {
         Command c;
@@ -195,18 +208,23 @@ public:
             if (c.number < 0) throw Failure{"seconds needs 0 or more seconds"};
         } else if (cmd == "until") {
             c.kind = Command::Until;
-            AtLeast(3, "until PATH OP VALUE [max S]");
+            AtLeast(2, "until PATH OP VALUE [max S]");
             c.name = words_[1].text;
             c.op = ParseOp(words_[2].text);
             c.number = 30;
-            size_t end = line_.size();
-            size_t n = words_.size();
-            if (n >= 5 && words_[n - 2].text == "max" && !words_[n - 2].quoted) {
-                c.number = Number(n - 1);
-                if (!(c.number > 0)) throw Failure{"max needs a positive number of seconds"};
-                end = words_[n - 2].begin;
+            std::string_view value = rest_;
+            // A trailing `max S` belongs to the command, not to the VALUE.
+            size_t lastSpace = value.find_last_of(" \t");
+            if (lastSpace != std::string_view::npos) {
+                std::string_view head = Trim(value.substr(0, lastSpace));
+                size_t maxSpace = head.find_last_of(" \t");
+                if (maxSpace != std::string_view::npos && head.substr(maxSpace + 1) == "max") {
+                    c.number = Number(std::string(value.substr(lastSpace + 1)));
+                    if (!(c.number > 0)) throw Failure{"max needs a positive number of seconds"};
+                    value = Trim(head.substr(0, maxSpace));
+                }
             }
-            c.value = ParseValue(3, end, "until PATH OP VALUE [max S]");
+            c.value = ParseValue(value, "until PATH OP VALUE [max S]");
         } else if (cmd == "tap") {
             Count(1, "tap NAME");
             c.kind = Command::Tap;
@@ -282,11 +300,11 @@ public:
             c.name = words_[1].text;
         } else if (cmd == "expect" || cmd == "expect-pref") {
             const char* usage = cmd == "expect" ? "expect PATH OP VALUE" : "expect-pref KEY OP VALUE";
-            AtLeast(3, usage);
+            AtLeast(2, usage);
             c.kind = cmd == "expect" ? Command::Expect : Command::ExpectPref;
             c.name = words_[1].text;
             c.op = ParseOp(words_[2].text);
-            c.value = ParseValue(3, line_.size(), usage);
+            c.value = ParseValue(rest_, usage);
         } else if (cmd == "expect-event" || cmd == "expect-no-event") {
             Count(1, cmd == "expect-event" ? "expect-event NAME" : "expect-no-event NAME");
             c.kind = cmd == "expect-event" ? Command::ExpectEvent : Command::ExpectNoEvent;
@@ -300,10 +318,12 @@ public:
             variables_.insert(c.name);
         } else if (cmd == "echo") {
             c.kind = Command::Echo;
-            if (words_.size() == 2 && words_[1].quoted)
-                c.name = words_[1].text;
-            else if (words_.size() > 1)
-                c.name = std::string(Trim(line_.substr(words_[1].begin)));
+            c.name = std::string(rest_);
+            // A TEXT that is one quoted word prints without its quotes.
+            if (!rest_.empty() && rest_[0] == '"') {
+                auto words = SplitWords(rest_);
+                if (words.size() == 1) c.name = words[0].text;
+            }
         } else {
             throw Failure{"unknown command '" + cmd + "'"};
         }
@@ -318,8 +338,8 @@ private:
         if (words_.size() < args + 1) throw Failure{std::string("wrong arguments: ") + usage};
     }
 
-    double Number(size_t i) {
-        const std::string& t = words_[i].text;
+    double Number(size_t i) { return Number(words_[i].text); }
+    static double Number(const std::string& t) {
         double v = 0;
         auto r = std::from_chars(t.data(), t.data() + t.size(), v);
         if (t.empty() || r.ec != std::errc{} || r.ptr != t.data() + t.size() || !std::isfinite(v))
@@ -356,11 +376,8 @@ private:
         throw Failure{"bad OP '" + t + "' (==, !=, <, <=, >, >= or contains)"};
     }
 
-    // The rest of the line from word `first` up to byte `end`.
-    Value ParseValue(size_t first, size_t end, const char* usage) {
-        if (first >= words_.size() || words_[first].begin >= end)
-            throw Failure{std::string("wrong arguments: ") + usage};
-        std::string_view text = Trim(line_.substr(words_[first].begin, end - words_[first].begin));
+    Value ParseValue(std::string_view text, const char* usage) {
+        if (text.empty()) throw Failure{std::string("wrong arguments: ") + usage};
         Value v;
         if (text.size() > 1 && text[0] == '$' && IsIdentifier(text.substr(1))) {
             v.variable = std::string(text.substr(1));
@@ -371,7 +388,12 @@ private:
         if (auto json = qv::Json::Parse(text)) {
             v.literal = std::move(*json);
         } else if (text[0] == '"') {
-            throw Failure{"bad quoted value " + std::string(text)};
+            bool closed = false;
+            for (size_t i = 1; i < text.size() && !closed; ++i) {
+                if (text[i] == '\\') ++i;
+                else closed = text[i] == '"';
+            }
+            throw Failure{closed ? "bad quoted value " + std::string(text) : "unterminated quote"};
         } else {
             v.literal = qv::Json(text);
         }
@@ -437,8 +459,8 @@ private:
         c.integer = n * unit;
     }
 
-    std::string_view line_;
     std::vector<Word> words_;
+    std::string_view rest_;  // the VALUE or TEXT part of the line, trimmed
     std::set<std::string>& variables_;
 };
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/registry.h"
+#include "engine/core/clock.h"
 #include "engine/core/program.h"
 
 namespace app {
@@ -18,6 +19,15 @@ std::vector<Field> BuiltInFields() {
     return {
         {"frame", [] { return qv::Json(qv::Program::Get().world().time().frame); }},
         {"time", [] { return qv::Json(qv::Program::Get().world().time().time); }},
+        // The local wall clock the game reads, "YYYY-MM-DD HH:MM:SS".
+        {"clock", [] { return qv::Json(qv::FormatIsoDateTime(qv::Clock::Now())); }},
+        {"screen",
+         [] {
+             qv::Json screen;
+             screen.Set("width", qv::Program::Get().world().screenWidth);
+             screen.Set("height", qv::Program::Get().world().screenHeight);
+             return screen;
+         }},
         {"quit", [] { return qv::Json(qv::Program::Get().quitRequested()); }},
         {"browser",
          [] {

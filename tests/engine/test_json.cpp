@@ -39,7 +39,8 @@ TEST_CASE("json: parse then dump gives the compact form") {
         {"\n\t[\r\n\"x\"]\n", "[\"x\"]"},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.text);
+        std::string text = c.text;
+        CAPTURE(text);
         Json::ParseError err;
         auto v = Json::Parse(c.text, &err);
         REQUIRE_MESSAGE(v, err.message);
@@ -88,7 +89,8 @@ TEST_CASE("json: malformed text is refused with the offset of the fault") {
         {"{} {}", 3},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.text);
+        std::string text = c.text;
+        CAPTURE(text);
         Json::ParseError err;
         CHECK_FALSE(Json::Parse(c.text, &err));
         CHECK(err.offset == c.offset);

@@ -1,0 +1,419 @@
+// The script driver and the command line: scripts are played by the built program in a
+// child process (exit statuses and output as a test runner sees them); parsing, checks
+// and state paths are also exercised in-process.
+#include <doctest/doctest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+#include "engine/core/json.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using qv::Json;
+
+namespace {
+
+struct Run {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A fresh folder per test case, with the data folder inside it.
+struct Sandbox {
+    fs::path dir;
+    Sandbox() {
+        static int counter = 0;
+        dir = fs::temp_directory_path() /
+              ("qv-driver-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~Sandbox() { fs::remove_all(dir); }
+    fs::path data() const { return dir / "data"; }
+
+    // Runs the program with `args` (no shell); standard input from `input`.
+    Run Exec(std::vector<std::string> args, const std::string& input = "") const {
+        fs::path in = dir / "stdin", out = dir / "stdout", err = dir / "stderr";
+        std::ofstream(in, std::ios::binary) << input;
+        std::vector<char*> argv;
+        std::string exe = QV_EXE;
+        argv.push_back(exe.data());
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        Run r;
+        int rc = posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        REQUIRE(rc == 0);
+        int ws = 0;
+        REQUIRE(waitpid(pid, &ws, 0) == pid);
+        r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+        r.out = ReadFile(out);
+        r.err = ReadFile(err);
+        return r;
+    }
+
+    // Plays `script` headless with seed 1 on this sandbox's data folder.
+    Run Play(const std::string& script) const {
+        fs::path file = dir / "script.qvs";
+        std::ofstream(file, std::ios::binary) << script;
+        return Exec({"--headless", "--seed", "1", "--data", data().string(), "--script", file.string()});
+    }
+};
+
+}  // namespace
+
+TEST_CASE("driver: frames run and the state counts them") {
+    Sandbox box;
+    Run r = box.Play(
+        "# a comment, then a blank line\n"
+        "\n"
+        "frames 10\n"
+        "expect frame == 10\n"
+        "dt 0.25\n"
+        "seconds 1\n"
+        "expect frame == 14\n"
+        "expect time >= 1.16\n"
+        "expect time < 1.17\n"
+        "echo \"half way\"\n"
+        "state\n"
+        "quit\n"
+        "echo not reached\n");
+    CHECK(r.status == 0);
+    CHECK(r.err == "");
+    std::istringstream lines(r.out);
+    std::string echo, state;
+    std::getline(lines, echo);
+    std::getline(lines, state);
+    CHECK(echo == "half way");
+    auto json = Json::Parse(state);
+    REQUIRE(json);
+    CHECK(json->Get("frame")->number() == 14);
+    CHECK(json->Get("quit")->isBool());
+    CHECK(json->Get("browser")->isNull());
+    CHECK(lines.peek() == EOF);
+}
+
+TEST_CASE("driver: a failed check exits 1 with the exact message and stops the script") {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"frames 3\nexpect frame == 4\necho after\n", "expect failed at line 2: frame is 3, wanted == 4\n"},
+        {"expect browser == GameOverPage\n", "expect failed at line 1: browser is null, wanted == \"GameOverPage\"\n"},
+        {"expect nothing.here != null\n", "expect failed at line 1: nothing.here is null, wanted != null\n"},
+        {"frames 1\nexpect frame contains 1\n", "expect failed at line 2: frame is 1, wanted contains 1\n"},
+        {"expect-pref coins == 3\n", "expect-pref failed at line 1: coins is null, wanted == 3\n"},
+        {"dt 0.5\nuntil frame == 1000 max 2\n",
+         "until failed at line 2: frame is 4, wanted == 1000 within 2 s\n"},
+        {"tree NoSuchObject\n", "line 1: tree: no active object named NoSuchObject\n"},
+    };
+    for (const Case& c : cases) {
+        std::string script = c.script;
+        CAPTURE(script);
+        Sandbox box;
+        Run r = box.Play(c.script);
+        CHECK(r.status == 1);
+        CHECK(r.err == c.message);
+        CHECK(r.out == "");
+    }
+}
+
+TEST_CASE("driver: malformed lines are refused before anything runs") {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"bogus 1", "unknown command 'bogus'"},
+        {"frames", "wrong arguments: frames N"},
+        {"frames 1 2", "wrong arguments: frames N"},
+        {"frames ten", "bad number 'ten' (an integer)"},
+        {"frames 1.5", "bad number '1.5' (an integer)"},
+        {"dt 0", "dt needs a positive number of seconds"},
+        {"dt 1/60", "bad number '1/60'"},
+        {"seconds -1", "seconds needs 0 or more seconds"},
+        {"expect frame =~ 3", "bad OP '=~' (==, !=, <, <=, >, >= or contains)"},
+        {"expect frame ==", "wrong arguments: expect PATH OP VALUE"},
+        {"expect page == \"Menu", "unterminated quote"},
+        {"tap \"freeGift", "unterminated quote"},
+        {"expect page == \"a\"b", "bad quoted value \"a\"b"},
+        {"tap \"a\"b", "text right after a closing quote"},
+        {"expect frame == $later", "unknown variable $later (no `let` before this line)"},
+        {"until frame == 3 max soon", "bad number 'soon'"},
+        {"until frame == 3 max 0", "max needs a positive number of seconds"},
+        {"clock 2024-02-30 10:00:00", "bad clock: clock YYYY-MM-DD HH:MM:SS or clock +N[s,m,h,d]"},
+        {"clock 10:00:00", "bad clock: clock YYYY-MM-DD HH:MM:SS or clock +N[s,m,h,d]"},
+        {"clock +5w", "bad clock: clock YYYY-MM-DD HH:MM:SS or clock +N[s,m,h,d]"},
+        {"clock +", "bad clock: clock YYYY-MM-DD HH:MM:SS or clock +N[s,m,h,d]"},
+        {"key F1", "bad key 'F1' (escape or a letter)"},
+        {"pointer down 10", "wrong arguments: pointer down X Y"},
+        {"pointer sideways", "pointer takes down, move or up, not 'sideways'"},
+        {"steer 1", "wrong arguments: steer DX DY | steer off"},
+        {"bot maybe", "expected on or off, not 'maybe'"},
+        {"ads sometimes", "wrong arguments: ads fill | ads nofill | ads delay S | ads end reward | ads end close | ads finish"},
+        {"ads delay x", "bad number 'x'"},
+        {"signin", "wrong arguments: signin ok | signin fail"},
+        {"permission maybe", "wrong arguments: permission granted | permission denied-once | permission denied-forever"},
+        {"set-pref coins int 1.5", "bad number '1.5' (an integer)"},
+        {"set-pref coins int 3000000000", "bad number '3000000000' (a 32-bit integer)"},
+        {"set-pref coins float 1", "set-pref type must be int or string, not 'float'"},
+        {"del-pref", "wrong arguments: del-pref KEY"},
+        {"state now", "wrong arguments: state"},
+        {"let 1x frame", "bad variable name '1x'"},
+        {"tree a b", "wrong arguments: tree [NAME]"},
+    };
+    for (const Case& c : cases) {
+        std::string line = c.line;
+        CAPTURE(line);
+        std::string error;
+        auto script = app::ParseScript(std::string("frames 1\n\n") + c.line + "\nframes 1\n", error);
+        CHECK_FALSE(script);
+        CHECK(error == std::string("line 3: ") + c.message);
+    }
+
+    // The program refuses the whole script: nothing before the bad line ran.
+    Sandbox box;
+    Run r = box.Play("echo first\nframes 5\nset-pref coins int 9\nexpect frame === 5\n");
+    CHECK(r.status == 2);
+    CHECK(r.err == "line 4: bad OP '===' (==, !=, <, <=, >, >= or contains)\n");
+    CHECK(r.out == "");
+    CHECK_FALSE(fs::exists(box.data() / "settings.txt"));
+}
+
+TEST_CASE("driver: values read as JSON, else as text, and compare by kind") {
+    struct Case {
+        const char* actual;
+        app::Op op;
+        const char* wanted;  // as written in a script
+        bool holds;
+    };
+    using app::Op;
+    const Case cases[] = {
+        {"3", Op::Eq, "3.0", true},
+        {"3", Op::Eq, "\"3\"", false},
+        {"\"GameOverPage\"", Op::Eq, "GameOverPage", true},
+        {"\"GameOverPage\"", Op::Eq, "\"GameOverPage\"", true},
+        {"\"two words\"", Op::Eq, "two words", true},
+        {"null", Op::Eq, "null", true},
+        {"null", Op::Ne, "0", true},
+        {"false", Op::Eq, "false", true},
+        {"2", Op::Lt, "10", true},
+        {"\"2\"", Op::Lt, "\"10\"", false},
+        {"\"abc\"", Op::Lt, "abd", true},
+        {"5", Op::Ge, "5", true},
+        {"5", Op::Gt, "5", false},
+        {"5", Op::Le, "4.5", false},
+        {"null", Op::Lt, "1", false},
+        {"true", Op::Gt, "false", false},
+        {"[\"watchAd\",\"freeGift\"]", Op::Contains, "freeGift", true},
+        {"[\"watchAd\",\"freeGift\"]", Op::Contains, "fbLike", false},
+        {"[1,2]", Op::Contains, "2.0", true},
+        {"\"Quorvane Stadium\"", Op::Contains, "Stadium", true},
+        {"\"Quorvane\"", Op::Contains, "stadium", false},
+        {"3", Op::Contains, "3", false},
+        {"[\"freeGift\"]", Op::Eq, "[\"freeGift\"]", true},
+        {"[\"freeGift\",\"watchAd\"]", Op::Eq, "[\"watchAd\", \"freeGift\"]", false},
+        {"{\"x\":1,\"z\":2}", Op::Eq, "{\"z\":2,\"x\":1}", true},
+    };
+    for (const Case& c : cases) {
+        std::string actual = c.actual, wanted = c.wanted;
+        CAPTURE(actual);
+        CAPTURE(wanted);
+        std::string error;
+        auto script = app::ParseScript(std::string("expect field ") + app::OpText(c.op) + " " + c.wanted, error);
+        REQUIRE_MESSAGE(script, error);
+        CHECK(app::Holds(*Json::Parse(c.actual), c.op, script->commands.at(0).value.literal) == c.holds);
+    }
+}
+
+TEST_CASE("driver: state paths reach into registered fields") {
+    app::State::Register("flagsForTest", [] {
+        Json flags;
+        flags.Set("isInGamePlay", true);
+        flags.Set("offers", Json::Array()).Push("watchAd");
+        flags.Get("offers")->Push("freeGift");
+        return flags;
+    });
+    CHECK(app::State::Read("flagsForTest.isInGamePlay") == Json(true));
+    CHECK(app::State::Read("flagsForTest.offers.1") == Json("freeGift"));
+    CHECK(app::State::Read("flagsForTest.offers.2").isNull());
+    CHECK(app::State::Read("flagsForTest.offers.x").isNull());
+    CHECK(app::State::Read("flagsForTest.isInGamePlay.deeper").isNull());
+    CHECK(app::State::Read("neverRegistered").isNull());
+    // Registering again replaces the reader in place.
+    app::State::Register("flagsForTest", [] { return Json(7); });
+    CHECK(app::State::Read("flagsForTest") == Json(7));
+    Json snapshot = app::State::Snapshot();
+    CHECK(snapshot.Get("flagsForTest")->number() == 7);
+    CHECK(snapshot.members().front().key == "frame");
+}
+
+TEST_CASE("driver: let remembers a value for later checks") {
+    Sandbox box;
+    Run r = box.Play(
+        "frames 2\n"
+        "let start frame\n"
+        "let nothing no.such.field\n"
+        "frames 3\n"
+        "expect frame != $start\n"
+        "expect frame > $start\n"
+        "expect nothing == $nothing\n"
+        "expect frame == $start\n");
+    CHECK(r.status == 1);
+    CHECK(r.err == "expect failed at line 8: frame is 5, wanted == 2\n");
+}
+
+TEST_CASE("driver: until runs frames only while the check does not hold") {
+    Sandbox box;
+    Run r = box.Play(
+        "until frame >= 30\n"
+        "expect frame == 30\n"
+        "until frame >= 10\n"
+        "expect frame == 30\n"
+        "dt 0.1\n"
+        "until time >= 1.45 max 2\n"
+        "expect frame == 40\n");
+    CHECK(r.status == 0);
+    CHECK(r.err == "");
+}
+
+TEST_CASE("driver: stored settings are edited, printed, kept on disk and across restarts") {
+    Sandbox box;
+    Run r = box.Play(
+        "set-pref coins int 57\n"
+        "set-pref SHIRT_PREFAB_KEY string shirt_2\n"
+        "set-pref \"key with spaces\" string \"two words\"\n"
+        "set-pref gone int 1\n"
+        "del-pref gone\n"
+        "prefs\n"
+        "expect-pref coins == 57\n"
+        "expect-pref coins > 50\n"
+        "expect-pref SHIRT_PREFAB_KEY == \"shirt_2\"\n"
+        "expect-pref gone == null\n"
+        "frames 3\n"
+        "restart\n"
+        "expect frame == 0\n"
+        "expect-pref coins == 57\n"
+        "frames 1\n");
+    CHECK(r.err == "");
+    CHECK(r.status == 0);
+    CHECK(r.out == "{\"SHIRT_PREFAB_KEY\":\"shirt_2\",\"coins\":57,\"key with spaces\":\"two words\"}\n");
+
+    // A second run on the same data folder finds them.
+    Run again = box.Play("prefs\ndel-pref coins\nframes 1\n");
+    CHECK(again.status == 0);
+    CHECK(again.out == r.out);
+    Run third = box.Play("expect-pref coins == null\nexpect-pref \"key with spaces\" == two words\n");
+    CHECK(third.err == "");
+    CHECK(third.status == 0);
+}
+
+TEST_CASE("driver: the wall clock moves with game time and by the clock command") {
+    Sandbox box;
+    Run r = box.Play(
+        "clock 2024-02-28 23:59:30\n"
+        "expect clock == \"2024-02-28 23:59:30\"\n"
+        "dt 0.25\n"
+        "seconds 40\n"
+        "expect clock == \"2024-02-29 00:00:10\"\n"
+        "clock +1d\n"
+        "clock +2h\n"
+        "clock +3m\n"
+        "clock +4\n"
+        "expect clock == \"2024-03-01 02:03:14\"\n"
+        "expect time == 40\n");
+    CHECK(r.err == "");
+    CHECK(r.status == 0);
+}
+
+TEST_CASE("driver: the log shows lines written since the last log") {
+    Sandbox box;
+    fs::create_directories(box.data());
+    std::ofstream(box.data() / "settings.txt") << "not a settings file\n";
+    Run r = box.Play("log\necho --\nlog\n");
+    CHECK(r.status == 0);
+    CHECK(r.out.find("settings.txt") < r.out.find("--"));
+    CHECK(r.out.substr(r.out.find("--")) == "--\n");
+}
+
+TEST_CASE("driver: the script can come from standard input") {
+    Sandbox box;
+    Run r = box.Exec({"--headless", "--data", box.data().string(), "--script", "-"},
+                     "frames 4\nexpect frame == 4\necho done\n");
+    CHECK(r.status == 0);
+    CHECK(r.out == "done\n");
+}
+
+TEST_CASE("driver: the command line") {
+    Sandbox box;
+    Run help = box.Exec({"--help"});
+    CHECK(help.status == 0);
+    for (const char* word : {"--headless", "--script FILE", "--data DIR", "--seed N", "--size WxH",
+                             "XDG_DATA_HOME", "until PATH OP VALUE [max S]", "expect-no-event NAME",
+                             "screenshot FILE", "Exit status"})
+        CHECK_MESSAGE(help.out.find(word) != std::string::npos, word);
+    for (const auto& c : app::CommandReference()) CHECK(help.out.find(c.usage) != std::string::npos);
+
+    Run version = box.Exec({"--version"});
+    CHECK(version.status == 0);
+    CHECK(version.out.rfind("Quorvane", 0) == 0);
+
+    struct Bad {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Bad bad[] = {
+        {{"--bogus"}, "quorvane: unknown option '--bogus' (see --help)\n"},
+        {{"--headless"}, "quorvane: --headless needs a script: --script FILE (or --script - for standard input) (see --help)\n"},
+        {{"--headless", "--script"}, "quorvane: --script needs a file (or - for standard input) (see --help)\n"},
+        {{"--seed", "-3"}, "quorvane: --seed needs a whole number of 0 or more, not '-3' (see --help)\n"},
+        {{"--size", "540"}, "quorvane: --size needs WxH in pixels (such as 540x960), not '540' (see --help)\n"},
+        {{"--size=0x960"}, "quorvane: --size needs WxH in pixels (such as 540x960), not '0x960' (see --help)\n"},
+    };
+    for (const Bad& b : bad) {
+        std::string message = b.message;
+        CAPTURE(message);
+        Run r = box.Exec(b.args);
+        CHECK(r.status == 2);
+        CHECK(r.err == b.message);
+    }
+
+    Run missing = box.Exec({"--headless", "--data", box.data().string(), "--script", (box.dir / "none.qvs").string()});
+    CHECK(missing.status == 2);
+    CHECK(missing.err.find("cannot read the script") != std::string::npos);
+}
+
+TEST_CASE("driver: --size sets the screen and --data is created") {
+    Sandbox box;
+    fs::path nested = box.dir / "a" / "b";
+    fs::path file = box.dir / "s.qvs";
+    std::ofstream(file) << "set-pref k int 1\nframes 1\nexpect screen == {\"width\": 320, \"height\": 480}\n";
+    Run r = box.Exec({"--headless", "--size", "320x480", "--data", nested.string(), "--script", file.string()});
+    CHECK(r.status == 0);
+    CHECK(fs::exists(nested / "settings.txt"));
+}
