@@ -1,0 +1,231 @@
+#include "engine/platform/sdl/desktop.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "engine/audio/mixer.h"
+#include "engine/core/log.h"
+#include "engine/gl/capture.h"
+#include "engine/platform/sdl/url.h"
+#include "engine/storage/settings.h"
+#include "engine/ui/font.h"
+
+namespace qv::sdl {
+
+bool CanOpenWindow(std::string& why) {
+    const char* forced = std::getenv("SDL_VIDEODRIVER");
+    const bool asked = forced && *forced;
+    const bool display = (std::getenv("DISPLAY") && *std::getenv("DISPLAY")) ||
+                         (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY"));
+    const char* howto =
+        "; play headless with a script instead: quorvane --headless --script FILE";
+    if (!asked && !display) {
+        why = std::string("no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)") + howto;
+        return false;
+    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = std::string("no display to open a window on (") + SDL_GetError() + ")" + howto;
+        return false;
+    }
+    // SDL falls back to its offscreen driver when nothing else starts: that is no window
+    // for a player, unless it was asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!asked && driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
+        why = std::string("no display to open a window on (only SDL's ") + driver + " driver started)" + howto;
+        return false;
+    }
+    return true;
+}
+
+Desktop::Desktop() = default;
+
+Desktop::~Desktop() {
+    Program& p = Program::Get();
+    if (p.platform() == this) p.SetPlatform(nullptr);
+    if (metricsInstalled_) FontMetrics::Install(nullptr);
+    audio_.Close();
+    AudioMixer::Shared().SetPaused(false);
+    window_.MakeCurrent();
+    renderer_.Release();
+    window_.Close();
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+double Desktop::Now() const {
+    if (options_.clock) return options_.clock();
+    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+}
+
+bool Desktop::Open(const DesktopOptions& options, std::string& error) {
+    options_ = options;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("cannot start SDL video: ") + SDL_GetError();
+            return false;
+        }
+        ownsVideo_ = true;
+    }
+    if (!window_.Open(options.window, error)) return false;
+    if (!renderer_.Init(error)) return false;
+    if (options.realFontMetrics) {
+        FontMetrics::Install(&renderer_.metrics());
+        metricsInstalled_ = true;
+    }
+    if (options.sound) {
+        std::string why;
+        AudioMixer* mixer = &AudioMixer::Shared();
+        if (!audio_.Open([mixer](float* out, int frames) {
+                mixer->Render(out, frames, AudioOut::kSampleRate);
+            }, why))
+            Log::Write("sound: " + why + "; the game runs silent");
+    }
+    UpdateSizes();
+    lastTick_ = Now();
+    return true;
+}
+
+void Desktop::UpdateSizes() {
+    int ww, wh, dw, dh;
+    window_.WindowSize(ww, wh);
+    window_.DrawableSize(dw, dh);
+    mapper_.SetSizes(ww, wh, dw, dh);
+    World& w = Program::Get().world();
+    w.screenWidth = dw;
+    w.screenHeight = dh;
+}
+
+void Desktop::SetPaused(bool hidden, bool unfocused) {
+    bool was = paused();
+    hidden_ = hidden;
+    unfocused_ = unfocused;
+    if (was == paused()) return;
+    if (paused()) {
+        audio_.SetPaused(true);
+        AudioMixer::Shared().SetPaused(true);
+        // The player may never come back: everything changed so far goes to disk now.
+        Program::Get().settings().Flush();
+    } else {
+        AudioMixer::Shared().SetPaused(false);
+        audio_.SetPaused(false);
+        lastTick_ = Now();  // the time away is not frame time
+    }
+}
+
+void Desktop::HandleEvent(const SDL_Event& e) {
+    InputEvent ie;
+    if (mapper_.Translate(e, ie)) {
+        Program::Get().world().input().Queue(ie);
+        return;
+    }
+    if (e.type == SDL_QUIT) {
+        quit_ = true;
+        return;
+    }
+    if (e.type != SDL_WINDOWEVENT || e.window.windowID != window_.id()) return;
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            SetPaused(true, unfocused_);
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            SetPaused(false, unfocused_);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            SetPaused(hidden_, true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            SetPaused(hidden_, false);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            UpdateSizes();
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            quit_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+bool Desktop::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    return !quit_ && !Program::Get().quitRequested();
+}
+
+void Desktop::Draw() {
+    window_.MakeCurrent();
+    int dw, dh;
+    window_.DrawableSize(dw, dh);
+    renderer_.Render(Program::Get().world(), dw, dh);
+    window_.Present();
+}
+
+bool Desktop::RunFrame() {
+    if (!PumpEvents()) return false;
+    if (paused()) {
+        SDL_WaitEventTimeout(nullptr, 100);
+        return true;
+    }
+    double now = Now();
+    // A frame rate below the display's: wait out the rest of the frame's period.
+    if (targetFps_ > 0) {
+        double period = 1.0 / targetFps_;
+        if (now - lastTick_ < period - 0.002) {
+            SDL_Delay(Uint32((period - (now - lastTick_)) * 1000.0));
+            now = Now();
+        }
+    }
+    lastDelta_ = now - lastTick_;
+    lastTick_ = now;
+    Program::Get().Frame(lastDelta_);
+    Draw();
+    return !quit_ && !Program::Get().quitRequested();
+}
+
+void Desktop::ScriptFrame(double dt) {
+    PumpEvents();
+    lastDelta_ = dt;
+    Program::Get().Frame(dt);
+    Draw();
+}
+
+void Desktop::OpenURL(const std::string& url) { OpenUrl(url); }
+
+bool Desktop::CaptureScreen(std::vector<uint8_t>& rgb, int& width, int& height) {
+    if (!window_.open()) return false;
+    // The back buffer after a swap is undefined: draw the frame again and read it
+    // before it is presented (the next Draw replaces it anyway).
+    window_.MakeCurrent();
+    window_.DrawableSize(width, height);
+    renderer_.Render(Program::Get().world(), width, height);
+    glx::ReadFramebuffer(width, height, rgb);
+    return true;
+}
+
+int RunDesktop(const DesktopOptions& options) {
+    std::string error;
+    if (!CanOpenWindow(error)) {
+        std::cerr << "quorvane: " << error << std::endl;
+        return 3;
+    }
+    Desktop desktop;
+    if (!desktop.Open(options, error)) {
+        std::cerr << "quorvane: " << error << std::endl;
+        return 3;
+    }
+    Program& program = Program::Get();
+    Platform* previous = program.platform();
+    program.SetPlatform(&desktop);
+    if (!program.started()) program.Start();
+    while (desktop.RunFrame()) {
+    }
+    program.settings().Flush();
+    program.SetPlatform(previous);
+    return 0;
+}
+
+}  // namespace qv::sdl

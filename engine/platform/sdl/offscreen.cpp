@@ -1,0 +1,100 @@
+#include "engine/platform/sdl/offscreen.h"
+
+#include "engine/core/log.h"
+#include "engine/core/program.h"
+#include "engine/gl/capture.h"
+#include "engine/gl/gl_api.h"
+#include "engine/platform/headless/headless.h"
+
+namespace qv::sdl {
+
+OffscreenRenderer::~OffscreenRenderer() {
+    if (window_.open()) {
+        window_.MakeCurrent();
+        renderer_.Release();
+        window_.Close();
+    }
+    if (ownsVideo_) SDL_VideoQuit();
+}
+
+bool OffscreenRenderer::Open(int width, int height, std::string& error) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        // The offscreen driver by name, whatever SDL_VIDEODRIVER says: this never shows
+        // a window, so it must not need a display.
+        if (SDL_VideoInit("offscreen") != 0) {
+            error = std::string("no GL driver: SDL's offscreen video does not start (") +
+                    SDL_GetError() + ")";
+            return false;
+        }
+        ownsVideo_ = true;
+    }
+    if (window_.open()) {
+        window_.MakeCurrent();
+        renderer_.Release();
+        window_.Close();
+    }
+    WindowOptions wo;
+    wo.width = width;
+    wo.height = height;
+    wo.hidden = true;
+    wo.vsync = false;
+    wo.title = "Quorvane offscreen";
+    std::string why;
+    if (!window_.Open(wo, why)) {
+        error = "no GL driver: " + why;
+        return false;
+    }
+    if (!renderer_.Init(error)) {
+        window_.Close();
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+void OffscreenRenderer::Render(World& world, bool finish) {
+    window_.MakeCurrent();
+    renderer_.Render(world, width_, height_);
+    if (finish) glx::gl.Finish();
+}
+
+bool OffscreenRenderer::Capture(World& world, std::vector<uint8_t>& rgb, int& width,
+                                int& height) {
+    if (world.screenWidth != width_ || world.screenHeight != height_ || !window_.open()) {
+        std::string error;
+        if (!Open(world.screenWidth, world.screenHeight, error)) {
+            Log::Write("screenshot: " + error);
+            return false;
+        }
+    }
+    Render(world, false);
+    width = width_;
+    height = height_;
+    glx::ReadFramebuffer(width, height, rgb);
+    return true;
+}
+
+void InstallHeadlessCapture() {
+    HeadlessPlatform::SetOffscreenCapture([](std::vector<uint8_t>& rgb, int& w, int& h) {
+        // Made on first use and kept for the run; a failure is remembered so each
+        // screenshot after it answers at once.
+        static std::unique_ptr<OffscreenRenderer> renderer;
+        static bool failed = false;
+        if (failed) return false;
+        World& world = Program::Get().world();
+        if (!renderer) {
+            renderer = std::make_unique<OffscreenRenderer>();
+            std::string error;
+            if (!renderer->Open(world.screenWidth, world.screenHeight, error)) {
+                Log::Write("screenshot: " + error);
+                renderer.reset();
+                failed = true;
+                return false;
+            }
+        }
+        return renderer->Capture(world, rgb, w, h);
+    });
+}
+
+}  // namespace qv::sdl
