@@ -25,10 +25,11 @@ Vec3 RandomUnit() {
 }  // namespace
 
 void ParticleSystem::EnsurePool() {
-    if (pool_.empty()) pool_.assign(size_t(std::max(main.maxParticles, 0)), Particle{});
+    size_t want = size_t(std::max(main.maxParticles, 0));
+    if (pool_.size() == want) return;
+    pool_.resize(want);
+    count_ = std::min(count_, int(want));
 }
-
-void ParticleSystem::OnCreate() { EnsurePool(); }
 
 void ParticleSystem::OnEnable() {
     RenderWorld::Of(world()).particleSystems.Add(this);
@@ -102,6 +103,7 @@ void ParticleSystem::Spawn(const Mat4& toWorld, bool world) {
 
 void ParticleSystem::Simulate(float dt) {
     if (dt < 0) dt = 0;
+    EnsurePool();
     // Age and move the live ones; the dead are replaced by the last live particle.
     Vec3 gravity{0, -kGravity * main.gravityModifier, 0};
     if (main.simulationSpace == SimulationSpace::Local && main.gravityModifier != 0) {

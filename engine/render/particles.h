@@ -1,7 +1,8 @@
 #pragma once
 // Particle systems: bursts and streams of small billboards (coins bursting from a gift,
 // celebration sparks). Simulated in Phase::Animation by frame time, in a fixed-capacity
-// array sized once (main.maxParticles) so no frame allocates; draws use qv::Random.
+// array (main.maxParticles, allocated on first play) so no frame allocates; draws use
+// qv::Random.
 //
 // States: playing = emitting (or waiting for live particles to die after a Stop);
 // stopped = not emitting and no live particle. Play() on a stopped (or stop-requested)
@@ -32,7 +33,7 @@ struct ParticleMainSettings {
     Color startColor = Color::White();  // given to new particles; settable at any time
     float gravityModifier = 0.f;        // x 9.81 units/s^2 downwards
     SimulationSpace simulationSpace = SimulationSpace::Local;
-    int maxParticles = 1000;            // capacity, fixed when the system is created
+    int maxParticles = 1000;  // capacity; the array is resized only when this changes
 };
 
 struct ParticleBurst {
@@ -99,7 +100,6 @@ public:
     // Advances by `dt` seconds of game time; called by RenderWorld in Phase::Animation.
     void Simulate(float dt);
 
-    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
 
