@@ -8,7 +8,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace qv::sdk::network {
 namespace {
@@ -107,6 +111,49 @@ bool TryAddress(const addrinfo& ai, const Url& u, Clock::time_point deadline) {
     char status = head[9];
     return status == '2' || status == '3';
 }
+// A name lookup that gives up at the deadline. Numeric addresses resolve at once; names
+// are looked up on a helper thread, which is left to finish on its own (and free its
+// answer) when the caller has stopped waiting.
+struct Lookup {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false, abandoned = false;
+    addrinfo* list = nullptr;
+};
+
+addrinfo* Resolve(const Url& u, Clock::time_point deadline) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    addrinfo* list = nullptr;
+    if (::getaddrinfo(u.host.c_str(), u.port.c_str(), &hints, &list) == 0) return list;
+    hints.ai_flags = AI_NUMERICSERV;
+    auto lookup = std::make_shared<Lookup>();
+    try {
+        std::thread([lookup, hints, host = u.host, port = u.port] {
+            addrinfo* found = nullptr;
+            if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0) found = nullptr;
+            std::lock_guard lock(lookup->m);
+            if (lookup->abandoned) {
+                if (found) ::freeaddrinfo(found);
+            } else {
+                lookup->list = found;
+            }
+            lookup->done = true;
+            lookup->cv.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return nullptr;  // no thread to spare: no answer
+    }
+    std::unique_lock lock(lookup->m);
+    if (!lookup->cv.wait_until(lock, deadline, [&] { return lookup->done; })) {
+        lookup->abandoned = true;
+        return nullptr;
+    }
+    return lookup->list;
+}
+
 }  // namespace
 
 bool HasInternet(std::string_view address, double timeoutSeconds) {
@@ -114,11 +161,8 @@ bool HasInternet(std::string_view address, double timeoutSeconds) {
     if (!ParseHttpUrl(address, u) || !(timeoutSeconds > 0)) return false;
     if (timeoutSeconds > 60) timeoutSeconds = 60;
     auto deadline = Clock::now() + std::chrono::microseconds(int64_t(timeoutSeconds * 1e6));
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* list = nullptr;
-    if (::getaddrinfo(u.host.c_str(), u.port.c_str(), &hints, &list) != 0) return false;
+    addrinfo* list = Resolve(u, deadline);
+    if (!list) return false;
     bool ok = false;
     for (addrinfo* ai = list; ai && !ok && MsLeft(deadline) > 0; ai = ai->ai_next) ok = TryAddress(*ai, u, deadline);
     ::freeaddrinfo(list);

@@ -2,8 +2,8 @@
 // Connectivity probe: a plain HTTP GET over a socket, never a shell or an outside tool.
 //
 // HasInternet("http://host[:port]/path", seconds) connects, sends the request and reads
-// the status line; true when a 2xx or 3xx status arrives within `seconds` overall
-// (name lookup excepted: it is the system's). Anything else answers false: another
+// the status line; true when a 2xx or 3xx status arrives within `seconds` overall, name
+// lookup included (at most 60 s). Anything else answers false: another
 // scheme, a malformed address, a refused or failed connection, a time-out, a reply that
 // is not HTTP. Blocks the calling thread until then; the game calls it from nowhere in a
 // frame. The machines the game runs its tests on have no outside network, so it answers

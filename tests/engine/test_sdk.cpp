@@ -543,6 +543,11 @@ TEST_CASE("sdk: the connectivity probe answers false on any failure") {
         LocalServer ok("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
         CHECK(sdk::network::HasInternet(ok.url(), 1.0));
     }
+    {
+        // A host name goes through the name lookup ("localhost" never leaves the machine).
+        LocalServer redirect("HTTP/1.0 301 Moved Permanently\r\n\r\n");
+        CHECK(sdk::network::HasInternet("http://localhost:" + std::to_string(redirect.port) + "/generate_204", 1.0));
+    }
 }
 
 TEST_CASE("sdk: driver commands check their words") {
