@@ -60,7 +60,7 @@ void ScrollRect::Forward(PointerEventData& e, bool begin) {
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     RectTransform* view = RectOf(gameObject());
     if (content && view &&
-        RectTransformUtility::ScreenPointToLocalPointInRectangle(*view, e.position, e.pressCamera, startLocal_)) {
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(*view, e.pressPosition, e.pressCamera, startLocal_)) {
         contentStart_ = content->anchoredPosition();
         dragging_ = true;
         velocity_ = {};

@@ -37,7 +37,8 @@ private:
 };
 
 // Drag input that moves a content rect. A drag moves content.anchoredPosition by the
-// pointer's movement converted to this object's local units, along the allowed axes.
+// pointer's movement since it went down, converted to this object's local units, along
+// the allowed axes (so the content stays under the finger once the drag begins).
 // Begin- and end-drag are also passed to the other PointerHandler components of this
 // object that list them (a snapping carousel beside the scroll input uses them).
 class ScrollRect : public Component, public PointerHandler {
