@@ -1,0 +1,429 @@
+// The store's content: catalogue, item resources, thumbnails, stadium grounds and the
+// store page. Every price, colour and layout value of the store is in this file.
+#include "content/store.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "content/art/art.h"
+#include "content/pages.h"
+#include "content/ui_kit.h"
+#include "core/constants.h"
+#include "engine/render/renderers.h"
+#include "engine/render/skinned.h"
+#include "engine/ui/ui.h"
+#include "gameplay/player_view.h"
+#include "store/purchase_manager.h"
+#include "store/scroll_snap.h"
+#include "store/store_manager.h"
+#include "store/store_page.h"
+#include "ui/ui_button.h"
+
+namespace content {
+
+namespace {
+
+using game::CONSTANT;
+using qv::Color;
+
+// ---- the catalogue -------------------------------------------------------------------
+
+constexpr int kCostumeCount = 6;  // per costume kind: the default and five to buy
+constexpr int kStadiumCount = 5;  // the default and four to buy
+
+// Prices by item number (index 0 is the default, given for free).
+constexpr int kCostumePrices[kCostumeCount] = {0, 100, 150, 250, 350, 500};
+constexpr int kStadiumPrices[kStadiumCount] = {0, 200, 300, 400, 500};
+
+constexpr Color kShirtColors[kCostumeCount] = {
+    {0.86f, 0.16f, 0.18f, 1}, {0.16f, 0.38f, 0.86f, 1}, {0.12f, 0.66f, 0.34f, 1},
+    {0.98f, 0.82f, 0.16f, 1}, {0.56f, 0.24f, 0.78f, 1}, {0.98f, 0.52f, 0.12f, 1}};
+constexpr Color kPantColors[kCostumeCount] = {
+    {0.96f, 0.96f, 0.96f, 1}, {0.10f, 0.12f, 0.18f, 1}, {0.12f, 0.22f, 0.56f, 1},
+    {0.70f, 0.10f, 0.14f, 1}, {0.20f, 0.50f, 0.30f, 1}, {0.58f, 0.58f, 0.62f, 1}};
+constexpr Color kShoeColors[kCostumeCount] = {
+    {0.08f, 0.08f, 0.10f, 1}, {0.96f, 0.96f, 0.96f, 1}, {0.98f, 0.30f, 0.12f, 1},
+    {0.20f, 0.82f, 0.92f, 1}, {0.96f, 0.86f, 0.10f, 1}, {0.86f, 0.20f, 0.62f, 1}};
+constexpr Color kShocksColors[kCostumeCount] = {
+    {0.96f, 0.96f, 0.96f, 1}, {0.86f, 0.16f, 0.18f, 1}, {0.14f, 0.20f, 0.48f, 1},
+    {0.10f, 0.62f, 0.30f, 1}, {0.98f, 0.70f, 0.10f, 1}, {0.14f, 0.14f, 0.16f, 1}};
+constexpr Color kHairColors[kCostumeCount] = {
+    {0.20f, 0.13f, 0.08f, 1}, {0.06f, 0.06f, 0.07f, 1}, {0.86f, 0.70f, 0.34f, 1},
+    {0.66f, 0.24f, 0.10f, 1}, {0.30f, 0.20f, 0.12f, 1}, {0.90f, 0.90f, 0.92f, 1}};
+
+struct Ground {
+    int pattern;              // 0 rows, 1 columns, 2 checks, 3 diagonals, 4 rings
+    Color light, dark, fog;
+};
+constexpr Ground kGrounds[kStadiumCount] = {
+    {0, {0.36f, 0.70f, 0.30f, 1}, {0.30f, 0.62f, 0.25f, 1}, {0.62f, 0.80f, 0.96f, 1}},  // day
+    {1, {0.20f, 0.52f, 0.26f, 1}, {0.15f, 0.44f, 0.21f, 1}, {0.95f, 0.72f, 0.52f, 1}},  // sunset
+    {2, {0.52f, 0.76f, 0.28f, 1}, {0.44f, 0.68f, 0.22f, 1}, {0.86f, 0.92f, 0.78f, 1}},  // spring
+    {3, {0.24f, 0.60f, 0.50f, 1}, {0.18f, 0.50f, 0.42f, 1}, {0.70f, 0.86f, 0.90f, 1}},  // coast
+    {4, {0.18f, 0.40f, 0.36f, 1}, {0.12f, 0.32f, 0.30f, 1}, {0.16f, 0.20f, 0.34f, 1}},  // night
+};
+
+constexpr int kGroundPixels = 128;
+constexpr int kIconPixels = 96;
+
+struct Item {
+    std::string id;
+    const ItemKind* kind = nullptr;
+    int kindIndex = 0;
+    int number = 1;  // 1-based
+    int price = 0;
+    qv::MaterialRef material;  // costume items
+    qv::MeshRef hair;          // hair items
+    qv::SpriteRef ground;      // stadiums
+    Color fog{};
+    qv::SpriteRef icon;        // the picture of the item
+};
+
+enum KindIndex { kStadium, kShirt, kBody, kShoe, kShocks, kHair, kPant };
+
+const Color& CostumeColor(int kind, int i) {
+    switch (kind) {
+        case kShirt: return kShirtColors[i];
+        case kShoe: return kShoeColors[i];
+        case kShocks: return kShocksColors[i];
+        case kHair: return kHairColors[i];
+        default: return kPantColors[i];
+    }
+}
+
+// ---- pictures ------------------------------------------------------------------------
+
+Color Mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// Mown grass in one of five patterns with a white touchline frame and a halfway line;
+// the picture tiles seamlessly and covers one pitch tile.
+qv::SpriteRef MakeGround(const Ground& g, const std::string& name) {
+    auto tex = std::make_shared<qv::Texture>();
+    tex->name = name;
+    tex->repeat = true;
+    tex->Resize(kGroundPixels, kGroundPixels);
+    const int n = kGroundPixels;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            bool light = false;
+            switch (g.pattern) {
+                case 0: light = (y / 16) % 2 == 0; break;
+                case 1: light = (x / 16) % 2 == 0; break;
+                case 2: light = ((x / 16) + (y / 16)) % 2 == 0; break;
+                case 3: light = ((x + y) / 16) % 2 == 0; break;
+                default: {
+                    const float dx = float(x - n / 2), dy = float(y - n / 2);
+                    light = int(std::sqrt(dx * dx + dy * dy) / 10) % 2 == 0;
+                }
+            }
+            // A little grain so the stripes do not look flat.
+            const float grain = float((x * 73 + y * 151) % 17) / 17.f * 0.06f;
+            Color c = Mix(light ? g.light : g.dark, {0, 0, 0, 1}, grain);
+            const bool line = x < 2 || y < 2 || y == n / 2 || y == n / 2 - 1;
+            if (line) c = Mix(c, {1, 1, 1, 1}, 0.85f);
+            tex->SetPixel(x, y, c);
+        }
+    auto sprite = qv::MakeSprite(name, tex, float(kGroundPixels) / art::kTileSize);
+    sprite->pivot = {0, 0};
+    return sprite;
+}
+
+// Silhouette of a costume piece, filled with its colour and outlined a shade darker.
+bool InShape(int kind, float x, float y) {
+    auto box = [&](float x0, float y0, float x1, float y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+    auto disc = [&](float cx, float cy, float r) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
+    switch (kind) {
+        case kShirt:
+            return (box(0.30f, 0.12f, 0.70f, 0.80f) || box(0.10f, 0.56f, 0.90f, 0.80f)) && !disc(0.5f, 0.84f, 0.10f);
+        case kBody: return disc(0.5f, 0.62f, 0.22f) || box(0.26f, 0.10f, 0.74f, 0.40f);
+        case kShoe: return box(0.30f, 0.30f, 0.52f, 0.72f) || box(0.30f, 0.16f, 0.82f, 0.34f) || disc(0.80f, 0.25f, 0.09f);
+        case kShocks: return box(0.38f, 0.28f, 0.60f, 0.86f) || box(0.38f, 0.16f, 0.74f, 0.32f);
+        case kHair: return disc(0.5f, 0.40f, 0.34f) && y >= 0.40f;
+        default: return box(0.26f, 0.60f, 0.74f, 0.80f) || box(0.26f, 0.12f, 0.47f, 0.62f) || box(0.53f, 0.12f, 0.74f, 0.62f);
+    }
+}
+
+qv::SpriteRef MakeIcon(int kind, Color fill, const std::string& name) {
+    auto tex = std::make_shared<qv::Texture>();
+    tex->name = name;
+    tex->Resize(kIconPixels, kIconPixels);
+    const float n = float(kIconPixels);
+    const Color edge = Mix(fill, {0, 0, 0, 1}, 0.45f);
+    for (int y = 0; y < kIconPixels; ++y)
+        for (int x = 0; x < kIconPixels; ++x) {
+            const float u = (float(x) + 0.5f) / n, v = (float(y) + 0.5f) / n;
+            Color c{0, 0, 0, 0};
+            if (InShape(kind, u, v)) {
+                const float d = 2.5f / n;  // outline width
+                const bool inner = InShape(kind, u - d, v) && InShape(kind, u + d, v) && InShape(kind, u, v - d) &&
+                                   InShape(kind, u, v + d);
+                c = inner ? fill : edge;
+            }
+            tex->SetPixel(x, y, c);
+        }
+    return qv::MakeSprite(name, tex);
+}
+
+// White silhouettes of the costume kinds, tinted by the store's thumbnails.
+const qv::SpriteRef& Silhouette(int kind) {
+    static qv::SpriteRef made[7];
+    if (!made[kind]) made[kind] = MakeIcon(kind, Color::White(), std::string("Silhouette") + std::to_string(kind));
+    return made[kind];
+}
+
+// ---- the table -------------------------------------------------------------------
+
+std::vector<Item>& Items() {
+    static std::vector<Item> items;
+    return items;
+}
+
+void BuildCatalogue() {
+    auto& items = Items();
+    items.clear();
+    const auto& kinds = ItemKinds();
+    for (int k = 0; k < int(kinds.size()); ++k) {
+        const ItemKind& kind = kinds[size_t(k)];
+        for (int i = 0; i < kind.count; ++i) {
+            Item it;
+            it.kind = &kind;
+            it.kindIndex = k;
+            it.number = i + 1;
+            it.id = std::string(kind.word) + "_" + std::to_string(i + 1);
+            if (k == kStadium) {
+                it.price = kStadiumPrices[i];
+                it.ground = MakeGround(kGrounds[i], it.id);
+                it.fog = kGrounds[i].fog;
+                it.icon = it.ground;
+            } else {
+                it.price = kCostumePrices[i];
+                const Color color = k == kBody ? art::SkinColor(i % art::kSkinColorCount) : CostumeColor(k, i);
+                it.material = qv::Material::Make(it.id, color);
+                if (k == kHair) it.hair = art::HairMesh(i % art::kHairStyleCount);
+                it.icon = MakeIcon(k, color, it.id);
+            }
+            items.push_back(std::move(it));
+        }
+    }
+}
+
+// The item record shared by the resources and the store objects: ItemInfo with its
+// picture ("CharacterImage", hidden) and its lock ("Lock", a padlock over the item).
+game::ItemInfo& AddItemInfo(qv::GameObject& root, const Item& it) {
+    auto& info = root.AddComponent<game::ItemInfo>();
+    info.key = it.kind->key;
+    info.material = it.material;
+    info.hairMesh = it.hair;
+    info.stadiumTexture = it.ground;
+    info.fogColor = it.fog;
+    if (it.ground) info.sizeX = info.sizeY = int(art::kTileSize);
+    qv::GameObject* picture = ui::MakeRect(root, "CharacterImage", {0.5f, 0.5f}, {0, 0}, {300, 300});
+    ui::AddImage(*picture, it.icon, Color::White(), false);
+    picture->SetActive(false);
+    info.characterImage = picture;
+    qv::GameObject* lock = ui::MakeStretched(root, "Lock");
+    ui::AddImage(*lock, nullptr, {0, 0, 0, 0.45f}, false);
+    qv::GameObject* padlock = ui::MakeRect(*lock, "Padlock", {0.5f, 0.5f}, {0, 0}, {70, 70});
+    ui::AddImage(*padlock, Art().lock, Color::White(), false);
+    info.locker = lock;
+    return info;
+}
+
+// ---- the store page --------------------------------------------------------------------
+
+constexpr float kCategorySpacing = 250;
+constexpr float kItemSpacing = 230;
+constexpr qv::Vec2 kCategorySize{220, 110};
+constexpr qv::Vec2 kItemSize{170, 170};
+constexpr float kBackgroundDrift = 0.05f;  // texture units per second
+
+const char* const kCategoryLabels[] = {"STADIUM", "SHIRT", "SKIN", "SHOES", "SOCKS", "HAIR", "SHORTS"};
+
+// A carousel filling `area`, with its scroll input and background, inactive until the
+// page presets and opens it.
+game::ScrollSnapLayoutGroup& MakeCarousel(qv::GameObject& area, const std::string& name, float spacing,
+                                          float selected, float deselected) {
+    qv::GameObject* o = area.world().CreateObject(name, &area);
+    o->AddComponent<qv::RectTransform>();
+    ui::AddImage(*o, nullptr, Color::Black());
+    o->AddComponent<qv::ScrollRect>();  // before the carousel, so that it forwards drags
+    auto& c = o->AddComponent<game::ScrollSnapLayoutGroup>();
+    c.scrollType = game::ScrollSnapLayoutGroup::ScrollType::Horizontal;
+    c.spacing = spacing;
+    c.selectedSize = selected;
+    c.deselectedSize = deselected;
+    c.offsetToHideItems = 120;
+    c.CreateAllPanels();
+    o->SetActive(false);
+    return c;
+}
+
+// Places a new entry of a carousel where its layout will put it, so that MoveTo reads
+// the right position before the carousel first lays out.
+qv::GameObject* AddEntry(game::ScrollSnapLayoutGroup& c, const std::string& name, qv::Vec2 size) {
+    const float along = c.spacing * float(c.items.size());
+    qv::GameObject* e = ui::MakeRect(*c.contentPanel(), name, {0.5f, 0.5f}, {along, 0}, size);
+    c.items.emplace_back(e);
+    return e;
+}
+
+void BuildItemEntry(game::ScrollSnapLayoutGroup& carousel, const Item& it) {
+    qv::GameObject* e = AddEntry(carousel, it.id, kItemSize);
+    ui::AddImage(*e, Art().panel, {1, 1, 1, 0.95f});
+    game::ItemInfo& info = AddItemInfo(*e, it);
+    qv::GameObject* thumb = ui::MakeRect(*e, "Thumbnail", {0.5f, 0.5f}, {0, 0}, {130, 130});
+    auto& image = ui::AddImage(*thumb, nullptr, Color::White(), false);
+    if (it.ground) {
+        e->AddComponent<game::GetTextureFromItemInfo>().image = &image;
+    } else {
+        // A white silhouette of the kind, tinted by the item's material when first shown.
+        image.sprite = Silhouette(it.kindIndex);
+        e->AddComponent<game::GetColorFromItemInfo>().image = &image;
+    }
+    // The lock stays above the thumbnail.
+    info.locker->SetSiblingIndex(e->childCount() - 1);
+    qv::Ref<game::ItemInfo> ref(&info);
+    e->AddComponent<qv::Button>().AddListener([ref] {
+        if (ref) ref->Select();
+    });
+    qv::GameObject* price = ui::MakeRect(*info.locker, "Price", {0.5f, 0}, {0, 22}, {160, 40});
+    ui::AddText(*price, std::to_string(it.price), 30, ui::colors::kAccent);
+}
+
+void AddHandlerButton(qv::GameObject& parent, const std::string& name, qv::Vec2 anchor, qv::Vec2 pos,
+                      qv::Vec2 size, const std::string& label, Color color, void (game::UIButton::*action)()) {
+    qv::GameObject* b = ui::MakeButton(parent, name, anchor, pos, size, label, color, nullptr, Art().roundButton, 44);
+    qv::Ref<game::UIButton> handler(&b->AddComponent<game::UIButton>());
+    b->GetComponent<qv::Button>()->AddListener([handler, action] {
+        if (game::UIButton* h = handler.get()) (h->*action)();
+    });
+}
+
+void BuildStorePage(qv::GameObject& root) {
+    qv::World& w = root.world();
+    (void)w;
+    auto& rt = root.AddComponent<qv::RectTransform>();
+    rt.SetAnchors({0, 0}, {1, 1});
+    rt.SetOffsetMin({0, 0});
+    rt.SetOffsetMax({0, 0});
+    auto& page = root.AddComponent<game::UIPurchase>();
+    page.bgMovespeed = kBackgroundDrift;
+
+    // Background: the chosen stadium's picture over a drifting pattern.
+    auto patternTex = std::make_shared<qv::Texture>();
+    patternTex->name = "StoreBackdrop";
+    patternTex->repeat = true;
+    patternTex->Resize(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            patternTex->SetPixel(x, y, ((x + y) / 8) % 2 ? Color{0.16f, 0.30f, 0.52f, 1} : Color{0.20f, 0.36f, 0.60f, 1});
+    page.bgMaterial = qv::Material::Make("StoreBackdrop");
+    page.bgMaterial->mainTexture = patternTex;
+    page.bgMaterial->mainTextureScale = {8, 14};
+    page.bgMaterial->lit = false;
+    qv::GameObject* backdrop = ui::MakeStretched(root, "Backdrop");
+    backdrop->AddComponent<qv::MeshFilter>(qv::shapes::Quad(ui::kReferenceWidth, ui::kReferenceHeight));
+    backdrop->AddComponent<qv::MeshRenderer>().SetSharedMaterial(page.bgMaterial);
+    qv::GameObject* bg = ui::MakeStretched(root, "Background");
+    page.bgPanel = &ui::AddImage(*bg, nullptr, {1, 1, 1, 0.55f}, false);
+
+    // The footballer, dressed from the stored selection when the page opens.
+    qv::GameObject* modelRoot = ui::MakeRect(root, "StoreFootballer", {0.5f, 0.5f}, {0, 120}, {400, 700});
+    qv::GameObject* holder = w.CreateObject("Footballer", modelRoot);
+    holder->localPosition = {0, -330, -150};
+    holder->localScale = {300, 300, 300};
+    holder->localRotation = qv::Quat::Euler(0, 180, 0);
+    const qv::MaterialRef slots[5] = {qv::Material::Make("StoreSkin", art::SkinColor(0)),
+                                      qv::Material::Make("StoreShirt"), qv::Material::Make("StoreShoe"),
+                                      qv::Material::Make("StorePant"), qv::Material::Make("StoreShock")};
+    art::FootballerParts parts;
+    art::BuildFootballer(*holder, slots, art::HairMesh(0), parts);
+    auto& view = holder->AddComponent<game::PlayerView>();
+    view.bodyMeshRenderer = parts.body;
+    view.hairStyleMeshFilter = parts.hair;
+    if (parts.model) view.anim = parts.model->GetComponent<qv::Animator>();
+    page.pv = &view;
+
+    // Top bar: back, coins, add coins.
+    AddHandlerButton(root, "BackButton", {0, 1}, {110, -110}, {140, 140}, "<", ui::colors::kSky,
+                     &game::UIButton::Back);
+    qv::GameObject* coins = ui::MakeRect(root, "CoinCounter", {1, 1}, {-300, -110}, {300, 110});
+    ui::AddImage(*coins, Art().panel, {0, 0, 0, 0.35f}, false);
+    qv::GameObject* coinIcon = ui::MakeRect(*coins, "CoinIcon", {0, 0.5f}, {60, 0}, {80, 80});
+    ui::AddImage(*coinIcon, Art().coinIcon, Color::White(), false);
+    auto& counter = coins->AddComponent<game::UIPurchasePageCurrency>();
+    counter.currencyText = &ui::MakeLabel(*coins, "Coins", {0.5f, 0.5f}, {40, 0}, {200, 100}, "0", 56,
+                                          ui::colors::kWhite);
+    page.coinRoot = coins;
+    AddHandlerButton(root, "AddCoinsButton", {1, 1}, {-90, -110}, {110, 110}, "+", ui::colors::kGo,
+                     &game::UIButton::PurchasePopUp);
+
+    // Categories, then one item carousel per kind in the same band.
+    qv::GameObject* categoryArea = ui::MakeRect(root, "CategoryArea", {0.5f, 0}, {0, 560}, {1080, 170});
+    auto& category = MakeCarousel(*categoryArea, "CategoryCarousel", kCategorySpacing, 1.25f, 0.9f);
+    page.categoryScrollSnapLayoutGroup = &category;
+    qv::GameObject* itemArea = ui::MakeRect(root, "ItemArea", {0.5f, 0}, {0, 260}, {1080, 300});
+    qv::Ref<game::ScrollSnapLayoutGroup>* byKind[] = {
+        &page.stadiumScrollSnapLayoutGroup, &page.shirtScrollSnapLayoutGroup, &page.bodyScrollSnapLayoutGroup,
+        &page.shoeScrollSnapLayoutGroup,    &page.shocksScrollSnapLayoutGroup, &page.hairScrollSnapLayoutGroup,
+        &page.pantScrollSnapLayoutGroup};
+    const auto& kinds = ItemKinds();
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        auto& items = MakeCarousel(*itemArea, kinds[k].carousel, kItemSpacing, 1.3f, 1.0f);
+        *byKind[k] = &items;
+        for (const Item& it : Items())
+            if (it.kind == &kinds[k]) BuildItemEntry(items, it);
+        qv::GameObject* entry = AddEntry(category, kinds[k].category, kCategorySize);
+        ui::AddImage(*entry, Art().button, ui::colors::kAccent);
+        qv::GameObject* label = ui::MakeStretched(*entry, "Label");
+        ui::AddText(*label, kCategoryLabels[k], 40, ui::colors::kInk);
+        entry->AddComponent<game::UICategoryView>().objectToActive = &items.gameObject();
+    }
+}
+
+}  // namespace
+
+const std::vector<ItemKind>& ItemKinds() {
+    static const std::vector<ItemKind> kinds = {
+        {"stadium", CONSTANT::STADIUM_PREFAB_KEY, CONSTANT::STADIUM_PREFAB_PATH, "StadiumCarousel", "StadiumCategory",
+         kStadiumCount},
+        {"shirt", CONSTANT::SHIRT_PREFAB_KEY, CONSTANT::SHIRT_PREFAB_PATH, "ShirtCarousel", "ShirtCategory",
+         kCostumeCount},
+        {"body", CONSTANT::BODY_PREFAB_KEY, CONSTANT::BODY_PREFAB_PATH, "BodyCarousel", "BodyCategory", kCostumeCount},
+        {"shoe", CONSTANT::SHOE_PREFAB_KEY, CONSTANT::SHOE_PREFAB_PATH, "ShoeCarousel", "ShoeCategory", kCostumeCount},
+        {"shocks", CONSTANT::SHOCK_PREFAB_KEY, CONSTANT::SHOCK_PREFAB_PATH, "ShocksCarousel", "ShocksCategory",
+         kCostumeCount},
+        {"hair", CONSTANT::HAIR_PREFAB_KEY, CONSTANT::HAIR_PREFAB_PATH, "HairCarousel", "HairCategory", kCostumeCount},
+        {"pant", CONSTANT::PANT_PREFAB_KEY, CONSTANT::PANT_PREFAB_PATH, "PantCarousel", "PantCategory", kCostumeCount},
+    };
+    return kinds;
+}
+
+void RegisterCatalogue() {
+    BuildCatalogue();
+    for (const Item& it : Items()) {
+        auto t = qv::MakeTemplate(it.id, [it](qv::GameObject& root) {
+            root.AddComponent<qv::RectTransform>().SetSizeDelta(kItemSize);
+            AddItemInfo(root, it);
+        });
+        qv::Resources::Register(std::string(it.kind->folder) + it.id, t);
+        qv::Resources::Register(std::string(CONSTANT::KNIFE_PATH) + it.id, t);
+    }
+}
+
+void ConfigureStoreManager(game::StoreManager& store) {
+    store.currencies = {{game::StoreManager::DEFAULT_VIRTUAL_CURENCY}};
+    store.nonConsumableProducts.clear();
+    for (const Item& it : Items()) store.nonConsumableProducts.push_back({it.id, it.price, ""});
+}
+
+qv::TemplateRef StorePageTemplate() {
+    static qv::TemplateRef page;
+    if (!page) page = qv::MakeTemplate("StorePage", BuildStorePage);
+    return page;
+}
+
+}  // namespace content
