@@ -198,6 +198,9 @@ TEST_CASE("sdk: a shown video ends with the reward then the close, or the close 
         CHECK(sdk::GetDriverState().adsShowing);
         CHECK_FALSE(ad->IsLoaded());  // a video plays once
         CHECK(f.world.Find("AdCloseButton") != nullptr);
+        GameObject* countdown = f.world.Find("AdOverlay/AdCountdown");
+        REQUIRE(countdown);
+        CHECK(countdown->GetComponent<Text>()->text == "5");
         CHECK(trace.events.empty());
         f.Frames(1);
         CHECK(trace.events == Strings{"opening"});
@@ -209,6 +212,7 @@ TEST_CASE("sdk: a shown video ends with the reward then the close, or the close 
         }
         if (c.how == Case::Countdown) {
             CHECK(sdk::GetDriverState().adsShowing);  // 4.9 s
+            CHECK(countdown->GetComponent<Text>()->text == "1");
             CHECK(trace.events == Strings{"opening"});
             f.Frames(1, 0.1);
         }
