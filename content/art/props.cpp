@@ -1,0 +1,126 @@
+// Hair shapes, skin colours, the ball, the coin and the pitch ground pictures.
+#include <array>
+#include <cmath>
+
+#include "content/art/art.h"
+
+namespace content::art {
+
+using qv::Mat4;
+using qv::Quat;
+using qv::Vec3;
+
+namespace {
+
+Mat4 At(Vec3 p, Vec3 s = {1, 1, 1}, Quat r = {}) { return Mat4::TRS(p, r, s); }
+
+qv::MeshRef MakeHair(int style) {
+    using namespace qv::shapes;
+    qv::MeshBuilder mb;
+    switch (style) {
+        case 0:  // short crop: a flattened cap
+            mb.Add(*Icosphere(0.215f, 1), At({0, 0.04f, -0.01f}, {1, 0.6f, 1.02f}), 0);
+            break;
+        case 1:  // spikes
+            mb.Add(*Icosphere(0.21f, 1), At({0, 0.02f, 0}, {1, 0.55f, 1}), 0);
+            for (int i = 0; i < 7; ++i) {
+                float a = float(i) * 2 * qv::kPi / 7;
+                Vec3 p{0.11f * std::cos(a), 0.14f, 0.11f * std::sin(a)};
+                mb.Add(*Cylinder(0.05f, 0, 0.16f, 5), At(p, {1, 1, 1}, Quat::Euler(std::sin(a) * 25, 0, -std::cos(a) * 25)), 0);
+            }
+            break;
+        case 2:  // mohawk
+            mb.Add(*Box({0.07f, 0.14f, 0.4f}), At({0, 0.16f, -0.02f}), 0);
+            mb.Add(*Icosphere(0.205f, 1), At({0, -0.02f, -0.03f}, {1, 0.45f, 1}), 0);
+            break;
+        case 3:  // afro
+            mb.Add(*Icosphere(0.29f, 1), At({0, 0.08f, -0.03f}), 0);
+            break;
+        default:  // bun
+            mb.Add(*Icosphere(0.215f, 1), At({0, 0.03f, -0.01f}, {1, 0.6f, 1.02f}), 0);
+            mb.Add(*Icosphere(0.09f, 1), At({0, 0.12f, -0.2f}), 0);
+            break;
+    }
+    return mb.Build("Hair" + std::to_string(style + 1));
+}
+
+// A pitch seen from above: mown stripes, a touch line around the tile, a centre spot.
+qv::SpriteRef MakeGround(int variant) {
+    struct Palette {
+        unsigned light, dark, line;
+    };
+    static const Palette kPalettes[kGroundVariantCount] = {
+        {0x5fbf4a, 0x4fa83d, 0xf2f7ee}, {0x6bc46a, 0x58ad57, 0xffffff},
+        {0x7fb04a, 0x6c9a3c, 0xf5f0d8}, {0x49a86f, 0x3b925d, 0xe8fff2}};
+    const Palette& p = kPalettes[variant % kGroundVariantCount];
+    auto tex = std::make_shared<qv::Texture>();
+    tex->name = "Ground" + std::to_string(variant + 1);
+    constexpr int N = 256;
+    tex->Resize(N, N);
+    qv::Color light = qv::Color::Hex(p.light), dark = qv::Color::Hex(p.dark), line = qv::Color::Hex(p.line);
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            qv::Color c = ((y / 32) % 2) ? dark : light;
+            // A little grain so the stripes do not look flat.
+            float grain = float(((x * 73856093) ^ (y * 19349663)) & 15) / 15.f * 0.04f - 0.02f;
+            c = {c.r + grain, c.g + grain, c.b + grain, 1};
+            float dx = float(x) - N / 2.f, dy = float(y) - N / 2.f;
+            float r = std::sqrt(dx * dx + dy * dy);
+            bool border = x < 3 || y < 3 || x >= N - 3 || y >= N - 3;
+            bool circle = std::fabs(r - 48) < 1.6f || r < 4;
+            if (border || circle) c = line;
+            tex->SetPixel(x, y, c);
+        }
+    auto s = qv::MakeSprite(tex->name, tex, float(N) / kTileSize);
+    s->pivot = {0, 0};
+    return s;
+}
+
+}  // namespace
+
+qv::MeshRef HairMesh(int style) {
+    static std::array<qv::MeshRef, kHairStyleCount> cache;
+    int i = ((style % kHairStyleCount) + kHairStyleCount) % kHairStyleCount;
+    if (!cache[size_t(i)]) cache[size_t(i)] = MakeHair(i);
+    return cache[size_t(i)];
+}
+
+qv::Color SkinColor(int i) {
+    static const unsigned kSkins[kSkinColorCount] = {0xf6d3b3, 0xe8b48f, 0xc98e63, 0xa86b43, 0x7d4b2c, 0x5a3420};
+    return qv::Color::Hex(kSkins[((i % kSkinColorCount) + kSkinColorCount) % kSkinColorCount]);
+}
+
+qv::MeshRef BallMesh() {
+    static qv::MeshRef ball = [] {
+        auto base = qv::shapes::Icosphere(0.22f, 1);
+        // Dark patches on the faces around six of the icosphere's directions.
+        qv::MeshBuilder mb;
+        mb.Add(*base, Mat4::Identity(), 0, -1, qv::Color::White());
+        const Vec3 dirs[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        for (const Vec3& d : dirs)
+            mb.Add(*qv::shapes::Cylinder(0.07f, 0.07f, 0.02f, 5), At(d * 0.215f, {1, 1, 1}, Quat::LookRotation(d) * Quat::Euler(90, 0, 0)), 0, -1,
+                   qv::Color::Hex(0x222222));
+        return mb.Build("Ball");
+    }();
+    return ball;
+}
+
+qv::MeshRef CoinMesh() {
+    static qv::MeshRef coin = [] {
+        qv::MeshBuilder mb;
+        // The cylinder stands along y; turn it to face z.
+        mb.Add(*qv::shapes::Cylinder(0.45f, 0.45f, 0.1f, 18), At({}, {1, 1, 1}, Quat::Euler(90, 0, 0)), 0);
+        mb.Add(*qv::shapes::Box({0.12f, 0.42f, 0.14f}), Mat4::Identity(), 0, -1, qv::Color::Hex(0xfff3a0));
+        return mb.Build("Coin");
+    }();
+    return coin;
+}
+
+qv::SpriteRef GroundSprite(int variant) {
+    static std::array<qv::SpriteRef, kGroundVariantCount> cache;
+    int i = ((variant % kGroundVariantCount) + kGroundVariantCount) % kGroundVariantCount;
+    if (!cache[size_t(i)]) cache[size_t(i)] = MakeGround(i);
+    return cache[size_t(i)];
+}
+
+}  // namespace content::art
