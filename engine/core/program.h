@@ -83,7 +83,8 @@ private:
 template <class T>
 class Static {
 public:
-    explicit Static(T initial = T{}) : value_(initial), initial_(initial) {
+    Static() : Static(T{}) {}
+    explicit Static(T initial) : value_(initial), initial_(initial) {
         Program::AtRestart([this] { value_ = initial_; });
     }
     Static(const Static&) = delete;
