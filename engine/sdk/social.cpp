@@ -18,7 +18,7 @@ struct State {
     int generation = 1;
     bool initialized = false;
     int activations = 0;
-    std::function<void(bool)> onHideUnity;
+    std::function<void(bool)> onGameShown;
     std::vector<std::string> taken;  // for the driver; survives relaunches
 };
 
@@ -37,9 +37,9 @@ std::string IsoNow() {
 
 bool IsInitialized() { return S().initialized; }
 
-void Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideUnity) {
+void Init(std::function<void()> onInitComplete, std::function<void(bool)> onGameShown) {
     int gen = S().generation;
-    S().onHideUnity = std::move(onHideUnity);
+    S().onGameShown = std::move(onGameShown);
     detail::Post(
         [gen, fn = std::move(onInitComplete)] {
             if (gen != S().generation) return;
@@ -95,6 +95,6 @@ void ResetSocial() {
     ++s.generation;
     s.initialized = false;
     s.activations = 0;
-    s.onHideUnity = nullptr;
+    s.onGameShown = nullptr;
 }
 }  // namespace qv::sdk::detail

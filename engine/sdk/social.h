@@ -2,7 +2,7 @@
 // Social-network SDK stand-in: start-up, app activation and analytics app events.
 //
 // Init answers onInitComplete two frames later (the SDK is initialised from then on);
-// onHideUnity would be called when the SDK covers the game with screens of its own, which
+// onGameShown would be called when the SDK covers the game with screens of its own, which
 // the stand-in never does. LogAppEvent, once initialised, appends one JSON line to
 // "analytics.jsonl" in the data folder:
 //     {"time":"2024-05-01T18:30:00","event":"menu_scene"}
@@ -18,7 +18,7 @@
 namespace qv::sdk::social {
 
 bool IsInitialized();
-void Init(std::function<void()> onInitComplete, std::function<void(bool isGameShown)> onHideUnity);
+void Init(std::function<void()> onInitComplete, std::function<void(bool isGameShown)> onGameShown);
 void ActivateApp();
 // App activations reported since the program started.
 int Activations();
