@@ -1,0 +1,61 @@
+#pragma once
+// Scene navigation: reloads the game's one scene behind a full-screen panel that fades in,
+// and fades it out after the load (the navigation's object survives loads so the panel
+// covers the whole reload). Also owns the back key: it closes a dialog, leaves the store,
+// is ignored during play, or asks whether to quit.
+#include "engine/core/object.h"
+#include "engine/routine/routine.h"
+
+namespace qv {
+class Canvas;
+class Image;
+class Texture;
+}  // namespace qv
+
+namespace game {
+
+class Navigation : public qv::Component {
+public:
+    static inline qv::Ref<Navigation> Instance;
+
+    qv::Ref<qv::Canvas> canvas;
+    qv::Ref<qv::Image> panel;
+    float loadingTime = 0.6f;
+    bool autoHideLoadingPanel = true;
+
+    void OnCreate() override;
+    void OnUpdate() override;
+    void OnSceneLoaded() override;
+
+    // Loads scene `level` (the game has one: 0). Ignored while a load is under way.
+    void LoadScene(int level, bool isToAnimate);
+    // Reacts to the back key (also the store's back button).
+    void Back();
+    // Fades the panel out and ends the load (for scenes without auto-hide).
+    void EndLoad();
+    bool loading() const { return isLoading; }
+
+private:
+    qv::Routine Loading(int level);
+    qv::Routine Unloading();
+    bool isLoading = false;
+};
+
+// An alpha value that ramps towards 0 or 1 at `fadeSpeed` per second, logged each frame.
+class Fading : public qv::Component {
+public:
+    std::shared_ptr<qv::Texture> fadeOutTexture;  // declared; nothing draws with it
+    float fadeSpeed = 0.8f;
+    int drawDepth = -1000;  // declared; nothing reads it
+    float alpha = 1.0f;
+    int fadeDir = -1;
+
+    void OnUpdate() override;
+    void OnSceneLoaded() override { fadeDir = -1; }
+    float BeginFade(int direction) {
+        fadeDir = direction;
+        return fadeSpeed;
+    }
+};
+
+}  // namespace game

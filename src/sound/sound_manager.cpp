@@ -1,0 +1,83 @@
+#include "sound/sound_manager.h"
+
+#include "engine/audio/audio.h"
+#include "engine/core/world.h"
+#include "engine/storage/prefs.h"
+#include "engine/tween/tween.h"
+#include "ui/screens.h"
+
+namespace game {
+
+void SoundManager::OnCreate() {
+    if (!Instance) Instance = this;
+    CheckSound();
+}
+
+void SoundManager::PlaySound(qv::AudioSource* audio) {
+    if (!isSound || !audio) return;
+    audio->pitch = 1.f;
+    audio->Play();
+}
+
+void SoundManager::CheckSound() {
+    isSound = qv::Prefs::GetInt(IS_SOUND) == 0;
+    UISound::UpdateSoundIcon(isSound);
+}
+
+void SoundManager::ToggleSound(Callback isSoundOn) {
+    if (isSound) {
+        isSound = false;
+        qv::Prefs::SetInt(IS_SOUND, 1);
+        if (isSoundOn) isSoundOn(false);
+        if (bg) bg->Stop();
+    } else {
+        isSound = true;
+        qv::Prefs::SetInt(IS_SOUND, 0);
+        if (isSoundOn) isSoundOn(true);
+    }
+    PlaySound(bg.get());
+    UISound::UpdateSoundIcon(isSound);
+}
+
+void SoundManager::StopBG(qv::AudioSource* s) {
+    if (!s || !isActiveAndEnabled()) return;
+    StartRoutine(IE_StopBG(qv::Ref<qv::AudioSource>(s)));
+}
+
+qv::Routine SoundManager::IE_StopBG(qv::Ref<qv::AudioSource> s) {
+    float l = 0;
+    while (true) {
+        l += 2.f * qv::Time::deltaTime();
+        if (s) s->pitch = 1.f - qv::Clamp01(l);
+        co_await qv::NextFrame{};
+        if (l >= 1.f) break;
+    }
+    if (s) s->Stop();
+}
+
+void SoundManager::PlayPerfectSound() {
+    if (perfects.empty()) return;
+    PlaySound(perfects[size_t(index)].get());
+    ++index;
+    if (index >= int(perfects.size())) index = int(perfects.size()) - 1;
+}
+
+void SoundManager::ChangePitch(qv::AudioSource* source, float pitch, float duration) {
+    if (!source) return;
+    qv::Ref<qv::AudioSource> ref(source);
+    qv::Tween::Value(
+        &source->gameObject(), [ref] { return ref ? ref->pitch : 0.f; }, pitch, duration,
+        [ref](float v) {
+            if (ref) ref->pitch = v;
+        });
+}
+
+void Sound::OnEnable() {
+    if (SoundManager* sm = SoundManager::Instance.get()) sm->PlaySound(source.get());
+}
+
+void Sound::OnUpdate() {
+    if (!source || !source->isPlaying()) gameObject().SetActive(false);
+}
+
+}  // namespace game

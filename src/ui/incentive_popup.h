@@ -1,0 +1,58 @@
+#pragma once
+// The reward dialog (announces a reward with a text or the picture of a won character,
+// one button) and the coin dialog (offers coins for a rewarded video). Both boxes share
+// one canvas drawn through the main camera, hidden until a box opens.
+#include <string>
+
+#include "core/types.h"
+#include "engine/core/object.h"
+#include "engine/routine/routine.h"
+
+namespace qv {
+class Canvas;
+class Image;
+class Text;
+}  // namespace qv
+
+namespace game {
+
+class IncentivePopUp : public qv::Component {
+public:
+    static inline qv::Ref<IncentivePopUp> Instance;
+
+    qv::Ref<qv::Canvas> canvas;
+    qv::Ref<qv::Image> panel;
+    qv::Ref<qv::GameObject> popUpBox;
+    qv::Ref<qv::GameObject> coinPopUpBox;
+    qv::Ref<qv::Text> buttonTextValue;
+    qv::Ref<qv::GameObject> characterHolder;
+    qv::Ref<qv::GameObject> watchAd;
+    qv::Ref<qv::Text> details;
+    qv::Ref<qv::GameObject> showedCharacter;
+    qv::Ref<qv::Image> characterImage;
+    bool isOpen = false;
+    Callback isSubmitClicked;
+
+    void OnCreate() override;
+    void OnUpdate() override;
+
+    void Open(const std::string& detailsText, const std::string& buttonText, bool isToActiveCharacterHolder,
+              Callback isButtonClicked);
+    void ActiveCharacterHolder();
+    void OpenCoinPopUp();
+    void ButtonAction();
+    void Cancel(bool isCoinPopUp);
+    void Close(Callback isClicked);
+    // The closing routine (the back key starts it for the reward box).
+    void StartToClose(Callback isClicked, bool isCoinPopUp);
+    bool IsOpen() const { return isOpen; }
+    void OpenWithoutAnimation();
+    void FadePanel(float alpha);
+
+private:
+    void BindCanvasToCamera();
+    qv::Routine OpenRoutine(bool isCoinPopUp);
+    qv::Routine CloseRoutine(Callback isClicked, bool isCoinPopUp);
+};
+
+}  // namespace game

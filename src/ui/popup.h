@@ -1,0 +1,55 @@
+#pragma once
+// The generic dialog: a message box with a text and up to two buttons (the exit question,
+// the rate prompt, the network notice, the share-permission question), plus a revive box
+// that can be shown instead. Opening fades in a dark backdrop and pops the box (it grows
+// past full size and settles back); closing reverses it. Every dialog reports its end
+// through a completion callback, always with true.
+#include <string>
+
+#include "core/types.h"
+#include "engine/core/object.h"
+#include "engine/routine/routine.h"
+
+namespace qv {
+class Canvas;
+class Image;
+class Text;
+}  // namespace qv
+
+namespace game {
+
+class PopUp : public qv::Component {
+public:
+    static inline qv::Ref<PopUp> Instance;
+
+    qv::Ref<qv::Canvas> canvas;
+    qv::Ref<qv::Image> panel;
+    qv::Ref<qv::GameObject> popUpBox;
+    qv::Ref<qv::GameObject> revivePopUp;
+    qv::Ref<qv::GameObject> submit, cancel;
+    qv::Ref<qv::Text> submitTextValue, cancelTextValue;
+    qv::Ref<qv::Text> details;
+    bool isOpen = false;
+    bool cancelAnimation = false;
+    Callback isSubmitClicked, isCancelClicked;
+
+    void OnCreate() override;
+
+    // `title` is accepted and not displayed.
+    void Open(const std::string& title, const std::string& detailsText, const std::string& submitText,
+              const std::string& cancelText, bool cancelAnim, Callback onSubmit, Callback onCancel);
+    void OpenWithoutAnimation();
+    void OpenRevivePopUp(Callback onSubmit, Callback onCancel);
+    void Submit();
+    void Cancel();
+    void Close(Callback isClicked);
+    bool IsOpen() const { return isOpen; }
+    void FadePanel(float alpha);
+
+private:
+    qv::Routine StartToOpen();
+    qv::Routine StartToClose(Callback isClicked);
+    void ShowCanvas(bool on);
+};
+
+}  // namespace game
