@@ -1,0 +1,393 @@
+// The match's part of the scene. Every tunable value of the match is in kTuning below.
+#include "content/gameplay.h"
+
+#include <string>
+#include <vector>
+
+#include "content/art/art.h"
+#include "content/pages.h"
+#include "content/sounds.h"
+#include "content/ui_kit.h"
+#include "core/constants.h"
+#include "core/controller.h"
+#include "engine/audio/source.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
+#include "gameplay/camera_controller.h"
+#include "gameplay/coin_controller.h"
+#include "gameplay/enemy_controller.h"
+#include "gameplay/infinity_floor.h"
+#include "gameplay/player_controller.h"
+#include "gameplay/player_movement.h"
+#include "gameplay/player_view.h"
+#include "gameplay/score_manager.h"
+#include "gameplay/virtual_joystick.h"
+#include "util/helpers.h"
+#include "util/object_pool.h"
+
+namespace content {
+
+namespace {
+
+struct GameplayTuning {
+    // The footballer outruns the opponents (8.5 / 9.3) on a straight line, so a careful
+    // player can shake them off; his turn is near-instant.
+    float playerSpeed = 10.5f;
+    float ballSpin = game::PlayerController::kBallSpin;
+    // Opponents: four at once at the start, then one more every interval² seconds
+    // (1.5 -> 2.25 s) for as long as the match lasts.
+    int maxEnemyAtaTime = 4;
+    float enemySpawnInterval = 1.5f;
+    int enemyPreload = 10;
+    float spawnRadius = 26.f;  // just out of sight of the portrait camera
+    int spawnPointCount = 10;
+    // Coins: four places on each of the nine tiles, ten out at a time.
+    int maxCoin = 10;
+    int coinPreload = 10;
+    float coinSpin = 160;      // degrees per second
+    float coinHeight = 0.7f;
+    // Camera: high behind the player, looking down and ahead, framed for portrait play.
+    qv::Vec3 cameraOffset{0, 19.f, -12.f};
+    float cameraPitch = 54.f;
+    float menuFOV = 50.f, beginDragFOV = 60.f, endDragFOV = 57.f, gameplayFOV = 58.f;
+    // Labels rise from the footballer's head.
+    float labelRise = 3.5f;
+    // Fog fades the far tiles into the stadium colour.
+    float fogStart = 35.f, fogEnd = 95.f;
+    float triggerRadiusPlayer = 0.5f, triggerRadiusEnemy = 0.55f, triggerRadiusCoin = 0.8f;
+    float joystickSize = 340.f;  // canvas units (1080 x 1920 reference)
+    qv::Vec2 joystickPosition{0, 360.f};
+};
+const GameplayTuning kTuning;
+
+// Shirt and trouser colours of the opponents' costumes; the player wears the store's.
+struct CostumeColors {
+    const char* name;
+    unsigned shirt, pant;
+};
+const CostumeColors kCostumes[] = {
+    {"Reds", 0xd63a3a, 0xf4f4f4}, {"Blues", 0x2f6fd6, 0x1e2a44}, {"Golds", 0xf2b51d, 0x222222},
+    {"Purples", 0x7b3fc4, 0xeeeeee}, {"Blacks", 0x222428, 0x222428},
+};
+
+qv::MaterialRef Mat(const std::string& name, unsigned hex) { return qv::Material::Make(name, qv::Color::Hex(hex)); }
+
+// Default materials of the five slots, replaced by the store's items or the costume.
+struct BodyMaterials {
+    qv::MaterialRef slots[5];
+};
+const BodyMaterials& DefaultBody() {
+    static BodyMaterials m{{Mat("Skin", 0xe8b48f), Mat("Shirt", 0xffffff), Mat("Shoes", 0x1b1b1b),
+                            Mat("Trousers", 0x1e2a44), Mat("Socks", 0xffffff)}};
+    return m;
+}
+
+struct MatchArtSet {
+    qv::MaterialRef ball, coin;
+    std::vector<game::EnemyCostume> costumes;
+};
+const MatchArtSet& MatchArt() {
+    static MatchArtSet a = [] {
+        MatchArtSet r;
+        r.ball = Mat("Ball", 0xffffff);
+        r.coin = Mat("Coin", 0xffc92e);
+        for (const auto& c : kCostumes)
+            r.costumes.push_back({c.name, Mat(std::string(c.name) + " Shirt", c.shirt),
+                                  Mat(std::string(c.name) + " Trousers", c.pant)});
+        return r;
+    }();
+    return a;
+}
+
+// Adds a footballer's model and trigger under `root` and returns its view.
+game::PlayerView& AddFootballer(qv::GameObject& root, bool isEnemy, int layer, float radius) {
+    qv::World& w = root.world();
+    art::FootballerParts parts;
+    art::BuildFootballer(root, DefaultBody().slots, art::HairMesh(0), parts);
+    auto& pv = root.AddComponent<game::PlayerView>();
+    pv.isEnemy = isEnemy;
+    pv.bodyMeshRenderer = parts.body;
+    pv.hairStyleMeshFilter = parts.hair;
+    pv.anim = parts.model->GetComponent<qv::Animator>();
+    root.AddComponent<qv::RigidBody>();
+    // The trigger sits on a direct child of the view's object, as the contact rules expect.
+    qv::GameObject* trigger = w.CreateObject(isEnemy ? "EnemyTrigger" : "PlayerTrigger", &root);
+    trigger->layer = layer;
+    auto& col = trigger->AddComponent<qv::SphereCollider>();
+    col.radius = radius;
+    col.center = {0, 0.9f, 0};
+    return pv;
+}
+
+void BuildEnemy(qv::GameObject& root) {
+    auto& pv = AddFootballer(root, true, game::CONSTANT::PLATFORM_LAYER, kTuning.triggerRadiusEnemy);
+    pv.speed = game::PlayerView::kSlowSpeed;
+    auto& dodge = root.AddComponent<qv::AudioSource>();
+    dodge.clip = Sounds().dodge;
+    dodge.volume = 0.6f;
+    pv.dodgePlayer = &dodge;
+}
+
+void BuildCoin(qv::GameObject& root) {
+    root.layer = game::CONSTANT::RUBY_LAYER;
+    root.AddComponent<game::CoinView>();
+    root.AddComponent<qv::SphereCollider>().radius = kTuning.triggerRadiusCoin;
+    qv::GameObject* disc = root.world().CreateObject("CoinDisc", &root);
+    disc->AddComponent<qv::MeshFilter>(art::CoinMesh());
+    disc->AddComponent<qv::MeshRenderer>().SetSharedMaterial(MatchArt().coin);
+    disc->AddComponent<game::YRotation>().rotationSpeed = kTuning.coinSpin;
+}
+
+void BuildLabel(qv::GameObject& root, const char* text, qv::Color color, float size) {
+    qv::GameObject* t = root.world().CreateObject("Text", &root);
+    auto& tm = t->AddComponent<qv::TextMesh>();
+    tm.text = text;
+    tm.color = color;
+    tm.characterSize = size;
+    tm.anchor = qv::TextAnchor::MiddleCenter;
+    tm.alignment = qv::TextAlignment::Center;
+    auto& view = root.AddComponent<game::PopUpPointView>();
+    view.text = &tm;
+    view.moveSpeed = kTuning.labelRise;
+}
+
+struct Templates {
+    qv::TemplateRef enemy, coin, pointLabel, lifeLabel, coinLabel;
+};
+const Templates& MatchTemplates() {
+    // Inactive roots: pooled copies are made without running any hook.
+    static Templates t{
+        qv::MakeTemplate("Enemy", BuildEnemy, false),
+        qv::MakeTemplate("Coin", BuildCoin, false),
+        qv::MakeTemplate("PointLabel", [](qv::GameObject& r) { BuildLabel(r, "+2", qv::Color::Hex(0xffe14d), 1.3f); },
+                         false),
+        qv::MakeTemplate("LifeLabel", [](qv::GameObject& r) { BuildLabel(r, "-1", qv::Color::Hex(0xff4f4f), 1.3f); },
+                         false),
+        qv::MakeTemplate("CoinLabel", [](qv::GameObject& r) { BuildLabel(r, "+1", qv::Color::Hex(0xffc92e), 1.0f); },
+                         false),
+    };
+    return t;
+}
+
+game::ObjectPool& MakePool(qv::World& w, const char* name, std::vector<qv::TemplateRef> prefabs, int preload) {
+    qv::GameObject* o = w.CreateObject(name);
+    auto& pool = o->AddComponent<game::ObjectPool>();
+    pool.prefabs = std::move(prefabs);
+    pool.noOfPreloadObjects = preload;
+    return pool;
+}
+
+// Widens the view while the joystick is held and settles it when let go.
+class DragZoom : public qv::Component {
+public:
+    qv::Ref<game::CameraController> cameraController;
+    qv::Ref<qv::GameObject> joystick;
+    void OnUpdate() override {
+        auto* events = world().FindModule<qv::EventSystem>();
+        bool held = events && joystick && events->pressedObject() == joystick.get();
+        if (held != held_ && cameraController) {
+            if (held)
+                cameraController->BeginDrag();
+            else
+                cameraController->EndDrag();
+        }
+        held_ = held;
+    }
+
+private:
+    bool held_ = false;
+};
+
+qv::ParticleSystem& AddBurst(qv::GameObject& parent, const char* name, qv::Color color) {
+    qv::GameObject* o = parent.world().CreateObject(name, &parent);
+    auto& ps = o->AddComponent<qv::ParticleSystem>();
+    ps.main.duration = 0.8f;
+    ps.main.looping = false;
+    ps.main.startLifetime = 0.7f;
+    ps.main.startLifetimeMax = 1.1f;
+    ps.main.startSpeed = 3.f;
+    ps.main.startSpeedMax = 6.f;
+    ps.main.startSize = 0.25f;
+    ps.main.startSizeMax = 0.45f;
+    ps.main.startColor = color;
+    ps.main.gravityModifier = 0.4f;
+    ps.main.maxParticles = 60;
+    ps.emission.rateOverTime = 0;
+    ps.emission.bursts = {{0, 40}};
+    ps.shape.type = qv::ParticleShapeType::Sphere;
+    ps.shape.radius = 0.2f;
+    ps.endAlphaFactor = 0;
+    ps.playOnAwake = false;
+    o->SetActive(false);
+    return ps;
+}
+
+}  // namespace
+
+void RegisterGameplayResources() {
+    // Warm the caches so the first scene build does not pay for the art.
+    (void)MatchTemplates();
+    (void)MatchArt();
+    (void)art::FootballerController();
+    (void)art::BallMesh();
+    (void)art::GroundSprite(0);
+}
+
+void BuildGameplay(qv::World& w, GameplayRefs& out) {
+    const Templates& tpl = MatchTemplates();
+
+    // ---- camera rig (built before the camera controller, which takes the main camera)
+    qv::GameObject* rig = w.CreateObject("CameraRig");
+    qv::GameObject* camObj = w.CreateObject("Main Camera", rig);
+    camObj->tag = "MainCamera";
+    camObj->localPosition = kTuning.cameraOffset;
+    camObj->localRotation = qv::Quat::Euler(kTuning.cameraPitch, 0, 0);
+    auto& cam = camObj->AddComponent<qv::Camera>();
+    cam.fieldOfView = kTuning.menuFOV;
+    cam.farClip = 200;
+    cam.backgroundColor = qv::Color::Hex(0x9fd4ff);
+    auto& fog = qv::RenderSettings::Get();
+    fog.fog = true;
+    fog.fogStartDistance = kTuning.fogStart;
+    fog.fogEndDistance = kTuning.fogEnd;
+
+    // ---- pools
+    auto& popUpPool = MakePool(w, "PopUpPool", {tpl.pointLabel, tpl.lifeLabel, tpl.coinLabel}, 3);
+    // Labels face the camera: the rig never turns, so the pool takes the camera's turn.
+    popUpPool.gameObject().localRotation = camObj->localRotation;
+    auto& enemyPool = MakePool(w, "EnemyPool", {tpl.enemy}, kTuning.enemyPreload);
+    auto& coinPool = MakePool(w, "CoinPool", {tpl.coin}, kTuning.coinPreload);
+
+    // ---- the player
+    qv::GameObject* player = w.CreateObject("Player");
+    auto& pv = AddFootballer(*player, false, game::CONSTANT::PLAYER_LAYER, kTuning.triggerRadiusPlayer);
+    auto& movement = player->AddComponent<game::PlayerMovement>();
+    movement.speed = kTuning.playerSpeed;
+    qv::GameObject* ball = w.CreateObject("Ball", player);
+    ball->localPosition = {0, 0.22f, 0.55f};
+    ball->AddComponent<qv::MeshFilter>(art::BallMesh());
+    ball->AddComponent<qv::MeshRenderer>().SetSharedMaterial(MatchArt().ball);
+    auto& xr = ball->AddComponent<game::XRotation>();
+    xr.rotationSpeed = kTuning.ballSpin;
+    auto& pc = player->AddComponent<game::PlayerController>();
+    pc.pv = &pv;
+    pc.xr = &xr;
+    pc.popUpPool = &popUpPool;
+
+    auto& cc = rig->AddComponent<game::CameraController>();
+    cc.target = player;
+    cc.camRoot = rig;
+    cc.menuFOV = kTuning.menuFOV;
+    cc.beginDragFOV = kTuning.beginDragFOV;
+    cc.endDragFOV = kTuning.endDragFOV;
+    cc.gameplayFOV = kTuning.gameplayFOV;
+
+    // ---- spawn points: a ring on the rig, so they move with the player
+    std::vector<qv::Ref<qv::GameObject>> spawnPoints;
+    for (int i = 0; i < kTuning.spawnPointCount; ++i) {
+        float a = 2 * qv::kPi * float(i) / float(kTuning.spawnPointCount);
+        qv::GameObject* sp = w.CreateObject("SpawnPoint", rig);
+        sp->localPosition = {kTuning.spawnRadius * std::sin(a), 0, kTuning.spawnRadius * std::cos(a)};
+        spawnPoints.emplace_back(sp);
+    }
+
+    // ---- the pitch: nine flat tiles around the player, coin places on each
+    qv::GameObject* floorObj = w.CreateObject("Floor");
+    auto& floor = floorObj->AddComponent<game::InfinityFloor>();
+    floor.PlayerObject = player;
+    std::vector<qv::Ref<qv::GameObject>> coinPlaces;
+    const float S = art::kTileSize;
+    const qv::Vec2 placeSpots[4] = {{0.25f, 0.3f}, {0.75f, 0.2f}, {0.3f, 0.8f}, {0.7f, 0.65f}};
+    for (int i = 0; i < 9; ++i) {
+        int r = i / 3, c = i % 3;
+        qv::GameObject* tile = w.CreateObject("Tile", floorObj);
+        // Lying flat (local y runs along world z, facing up); pivot at the lower-left
+        // corner, so the position is the least-x least-z corner.
+        tile->localRotation = qv::Quat::Euler(90, 0, 0);
+        tile->SetPosition({-S * 0.5f + float(r - 1) * S, 0, -S * 0.5f - float(c - 1) * S});
+        auto& sr = tile->AddComponent<qv::SpriteRenderer>(art::GroundSprite(i % 2));
+        floor.sprites.emplace_back(&sr);
+        for (const auto& spot : placeSpots) {
+            qv::GameObject* place = w.CreateObject("CoinPlace", tile);
+            place->localPosition = {spot.x * S, spot.y * S, -kTuning.coinHeight};
+            coinPlaces.emplace_back(place);
+        }
+    }
+    auto& stadium = floorObj->AddComponent<game::StadiumController>();
+    stadium.infinityFloor = &floor;
+
+    // ---- controllers and the registry
+    qv::GameObject* ctrlObj = w.CreateObject("GameplayControllers");
+    auto& ec = ctrlObj->AddComponent<game::EnemyController>();
+    for (int i = 0; i < art::kSkinColorCount; ++i) ec.bodyColors.push_back(art::SkinColor(i));
+    for (int i = 0; i < art::kHairStyleCount; ++i) ec.hairStyles.push_back(art::HairMesh(i));
+    ec.spawnPoints = spawnPoints;
+    ec.targetPlayer = player;
+    ec.enemyPool = &enemyPool;
+    ec.enemySpawnInterval = kTuning.enemySpawnInterval;
+    ec.maxEnemyAtaTime = kTuning.maxEnemyAtaTime;
+    ec.costumes = MatchArt().costumes;
+    auto& coins = ctrlObj->AddComponent<game::CoinController>();
+    coins.coinPool = &coinPool;
+    coins.maxCoin = kTuning.maxCoin;
+    coins.availableCoinPositions = coinPlaces;
+    auto& registry = ctrlObj->AddComponent<game::Controller>();
+    registry.enemyController = &ec;
+    registry.playerController = &pc;
+    registry.coinController = &coins;
+
+    // ---- score and the celebration in front of the camera
+    auto& score = ctrlObj->AddComponent<game::ScoreManager>();
+    qv::GameObject* celebration = w.CreateObject("Celebration", camObj);
+    celebration->localPosition = {0, -1.5f, 12};
+    celebration->localScale = {0, 0, 0};
+    auto& cps = celebration->AddComponent<game::CelebrationParticleSystem>();
+    cps.minRandomXRange = -3;
+    cps.maxRandomXRange = 3;
+    cps.minRandomYRange = -1;
+    cps.maxRandomYRange = 3;
+    cps.maxWaitForNextParticle = 0.35f;
+    const unsigned sparkColors[4] = {0xffd54a, 0xff6b6b, 0x5ad1ff, 0x8dff7a};
+    for (int i = 0; i < 4; ++i)
+        cps.particleSystems.emplace_back(&AddBurst(*celebration, "Burst", qv::Color::Hex(sparkColors[i])));
+    celebration->SetActive(false);
+    score.celebration = celebration;
+
+    out.player = player;
+    out.cameraRig = rig;
+    out.camera = &cam;
+    out.controller = &registry;
+    out.enemyController = &ec;
+    out.playerController = &pc;
+    out.coinController = &coins;
+    out.movement = &movement;
+    out.cameraController = &cc;
+    out.scoreManager = &score;
+    out.floor = &floor;
+    out.stadium = &stadium;
+}
+
+qv::GameObject* BuildJoystick(qv::GameObject& pageRoot) {
+    const float size = kTuning.joystickSize;
+    qv::GameObject* root = ui::MakeRect(pageRoot, "JoystickRoot", {0.5f, 0}, kTuning.joystickPosition, {size, size});
+    qv::GameObject* bg = ui::MakeRect(*root, "Joystick", {0.5f, 0.5f}, {0, 0}, {size, size});
+    const UiArt& uiArt = Art();
+    auto& bgImage = ui::AddImage(*bg, uiArt.circle, qv::Color(1, 1, 1, 0.22f));
+    qv::GameObject* knob = ui::MakeRect(*bg, "Knob", {0.5f, 0.5f}, {0, 0}, {size * 0.38f, size * 0.38f});
+    auto& knobImage = ui::AddImage(*knob, uiArt.circle, qv::Color(1, 1, 1, 0.85f), false);
+    auto& js = bg->AddComponent<game::VirtualJoystick>();
+    js.bgImg = &bgImage;
+    js.jsImg = &knobImage;
+    js.jstick = root;
+    qv::World& w = pageRoot.world();
+    if (auto* movement = w.FindObjectOfType<game::PlayerMovement>()) movement->joystick = &js;
+    if (auto* cc = w.FindObjectOfType<game::CameraController>()) {
+        auto& zoom = bg->AddComponent<DragZoom>();
+        zoom.cameraController = cc;
+        zoom.joystick = bg;
+    }
+    return bg;
+}
+
+}  // namespace content
