@@ -10,6 +10,7 @@
 #include "engine/core/program.h"
 #include "engine/platform/headless/headless.h"
 #include "engine/storage/settings.h"
+#include "engine/ui/ui.h"
 
 namespace app {
 namespace {
@@ -96,20 +97,23 @@ private:
         return {};
     }
 
-    // The centre and size on screen of the active UI element at `path`.
+    // The active UI element at `path`, with its centre and size on screen, in pixels.
     qv::GameObject* Element(const Command& c, const std::string& path, qv::Vec2& centre, qv::Vec2& size) {
-        const UiQueries& ui = registry::Ui();
-        if (!ui.screenRect || !ui.topAt) Fail(c, c.words[0] + ": the UI is not available yet");
         qv::GameObject* target = world().Find(path);
         if (!target) Fail(c, c.words[0] + ": no active element named " + path);
-        if (!ui.screenRect(target, centre, size)) Fail(c, c.words[0] + ": " + path + " is not a UI element");
+        const qv::RectTransform* rect = qv::RectOf(*target);
+        const qv::Canvas* canvas = target->GetComponentInParent<qv::Canvas>();
+        std::optional<qv::Vec2> at = qv::UI::ScreenCenterOf(target);
+        if (!rect || !canvas || !at) Fail(c, c.words[0] + ": " + path + " is not a UI element on screen");
+        centre = *at;
+        size = qv::UI::ScreenRectOf(*rect, *canvas).size();
         return target;
     }
 
     void Tap(const Command& c) {
         qv::Vec2 centre, size;
         qv::GameObject* target = Element(c, c.name, centre, size);
-        qv::GameObject* top = registry::Ui().topAt(centre);
+        qv::GameObject* top = qv::UI::RaycastTop(centre);
         if (!top) Fail(c, "tap " + c.name + ": nothing at its centre takes the pointer");
         if (!top->IsChildOf(target)) Fail(c, "tap " + c.name + ": covered by " + PathOf(top));
         world().input().QueuePointerDown(centre);

@@ -15,8 +15,6 @@
 //  - Autopilot: the game's bot, switched by `bot on` / `bot off`.
 //  - Events: where the analytics event names come from, for `events`, `expect-event`
 //    and `expect-no-event`.
-//  - UI queries: how `tap` and `steer` find an element's place on screen and what lies
-//    on top at a point (installed from the UI module).
 // Registration happens at start-up, before the script runs (typically from a static
 // initialiser in an app/*.cpp file; app/ is linked whole, so such files need no caller).
 // Everything here is main-thread only.
@@ -69,15 +67,6 @@ struct Events {
     // Appends the names of the analytics events sent since the previous call to `out`.
     using TakeNew = std::function<void(std::vector<std::string>& out)>;
     static void SetSource(TakeNew takeNew);
-};
-
-struct UiQueries {
-    // The topmost UI element that receives the pointer at a screen point, or nullptr.
-    std::function<qv::GameObject*(qv::Vec2 screen)> topAt;
-    // The element's rectangle on screen: centre and size in pixels; false when the
-    // object is not a UI element.
-    std::function<bool(qv::GameObject* element, qv::Vec2& centre, qv::Vec2& size)> screenRect;
-    static void Install(UiQueries queries);
 };
 
 // ---- running a script -------------------------------------------------------------

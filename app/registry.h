@@ -13,6 +13,5 @@ const Commands::Handler* FindCommand(const std::string& command);
 // Empty functions when nothing was registered.
 const std::function<void(bool)>& Autopilot();
 const Events::TakeNew& EventSource();
-const UiQueries& Ui();
 
 }  // namespace app::registry

@@ -57,11 +57,6 @@ Events::TakeNew& EventTaker() {
     return f;
 }
 
-UiQueries& Queries() {
-    static UiQueries q;
-    return q;
-}
-
 }  // namespace
 
 void State::Register(std::string field, std::function<qv::Json()> read) {
@@ -115,7 +110,6 @@ void Commands::Register(std::string command, Handler handler) {
 
 void Autopilot::Register(std::function<void(bool)> switchTo) { AutopilotSwitch() = std::move(switchTo); }
 void Events::SetSource(TakeNew takeNew) { EventTaker() = std::move(takeNew); }
-void UiQueries::Install(UiQueries queries) { Queries() = std::move(queries); }
 
 namespace registry {
 const Commands::Handler* FindCommand(const std::string& command) {
@@ -125,7 +119,6 @@ const Commands::Handler* FindCommand(const std::string& command) {
 }
 const std::function<void(bool)>& Autopilot() { return AutopilotSwitch(); }
 const Events::TakeNew& EventSource() { return EventTaker(); }
-const UiQueries& Ui() { return Queries(); }
 }  // namespace registry
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,8 @@
 
 #include "app/driver.h"
 #include "engine/core/json.h"
+#include "engine/core/program.h"
+#include "engine/ui/ui.h"
 
 extern char** environ;
 
@@ -416,4 +419,100 @@ TEST_CASE("driver: --size sets the screen and --data is created") {
     Run r = box.Exec({"--headless", "--size", "320x480", "--data", nested.string(), "--script", file.string()});
     CHECK(r.status == 0);
     CHECK(fs::exists(nested / "settings.txt"));
+}
+
+namespace {
+
+// Records the pointer events an element receives, with where they happened.
+struct Recorder : qv::Component, qv::PointerHandler {
+    std::vector<std::string> events;
+    qv::Vec2 last{};
+    uint8_t pointerEvents() const override { return qv::PointerEvents::All; }
+    void Note(const char* what, qv::PointerEventData& e) {
+        events.push_back(what);
+        last = e.position;
+    }
+    void OnPointerDown(qv::PointerEventData& e) override { Note("down", e); }
+    void OnPointerUp(qv::PointerEventData& e) override { Note("up", e); }
+    void OnPointerClick(qv::PointerEventData& e) override { Note("click", e); }
+    void OnBeginDrag(qv::PointerEventData& e) override { Note("begin", e); }
+    void OnDrag(qv::PointerEventData& e) override { Note("drag", e); }
+    void OnEndDrag(qv::PointerEventData& e) override { Note("end", e); }
+};
+
+qv::GameObject* Element(qv::World& w, const char* name, qv::GameObject* parent, qv::Vec2 at, qv::Vec2 size) {
+    qv::GameObject* o = w.CreateObject(name, parent);
+    auto& rt = o->AddComponent<qv::RectTransform>();
+    rt.SetSizeDelta(size);
+    rt.SetAnchoredPosition(at);
+    o->AddComponent<qv::Image>();
+    return o;
+}
+
+// Plays a script in this process against the program's world; returns status and stderr.
+std::pair<int, std::string> PlayHere(const std::string& text) {
+    std::string error;
+    auto script = app::ParseScript(text, error);
+    REQUIRE_MESSAGE(script, error);
+    std::ostringstream out, err;
+    app::RunContext ctx;
+    ctx.out = &out;
+    ctx.err = &err;
+    int status = app::RunScript(*script, ctx);
+    return {status, err.str()};
+}
+
+}  // namespace
+
+TEST_CASE("driver: tap and steer press UI elements at their centres") {
+    qv::World& w = qv::Program::Get().world();
+    w.Clear();
+    qv::GameObject* canvas = w.CreateObject("Canvas");
+    canvas->AddComponent<qv::RectTransform>();
+    canvas->AddComponent<qv::Canvas>();  // overlay: canvas units are pixels, origin at the centre
+    qv::GameObject* panel = Element(w, "Panel", canvas, {0, 0}, {300, 200});
+    auto& button = Element(w, "Button", panel, {50, 20}, {100, 50})->AddComponent<Recorder>();
+    Element(w, "Label", &button.gameObject(), {0, 0}, {40, 20});  // on top, but inside
+    auto& hidden = Element(w, "Hidden", canvas, {0, -300}, {100, 100})->AddComponent<Recorder>();
+    Element(w, "Cover", canvas, {0, -300}, {150, 150});
+    auto& stick = Element(w, "Joystick", canvas, {-100, -200}, {200, 100})->AddComponent<Recorder>();
+    const qv::Vec2 screenCentre{w.screenWidth / 2.0f, w.screenHeight / 2.0f};
+    int64_t frame = w.time().frame;
+
+    auto [status, err] = PlayHere("tap Panel/Button\n");
+    CHECK(err == "");
+    CHECK(status == 0);
+    CHECK(button.events == std::vector<std::string>{"down", "up", "click"});
+    CHECK(button.last.x == doctest::Approx(screenCentre.x + 50));
+    CHECK(button.last.y == doctest::Approx(screenCentre.y + 20));
+    CHECK(w.time().frame == frame + 2);
+
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case failures[] = {
+        {"tap Hidden\n", "line 1: tap Hidden: covered by Canvas/Cover\n"},
+        {"tap Panel/Nothing\n", "line 1: tap: no active element named Panel/Nothing\n"},
+        {"frames 1\ntap Missing\n", "line 2: tap: no active element named Missing\n"},
+    };
+    for (const Case& c : failures) {
+        auto [failed, message] = PlayHere(c.script);
+        CHECK(failed == 1);
+        CHECK(message == c.message);
+    }
+    CHECK(hidden.events.empty());
+
+    // Steering presses the joystick's centre, then drags by half its size per unit.
+    auto [steered, steerErr] = PlayHere("steer 1 -0.5\nframes 1\nsteer 0 1\nframes 1\nsteer off\nframes 1\n");
+    CHECK(steerErr == "");
+    CHECK(steered == 0);
+    REQUIRE(stick.events.size() >= 4);
+    CHECK(stick.events.front() == "down");
+    CHECK(stick.events.back() == "end");
+    qv::Vec2 stickCentre{screenCentre.x - 100, screenCentre.y - 200};
+    CHECK(stick.last.x == doctest::Approx(stickCentre.x));
+    CHECK(stick.last.y == doctest::Approx(stickCentre.y + 50));
+    CHECK(std::count(stick.events.begin(), stick.events.end(), "drag") == 2);
+    w.Clear();
 }
