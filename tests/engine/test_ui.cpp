@@ -176,6 +176,18 @@ TEST_CASE("ui: localPosition and anchoredPosition move together, under scaled pa
     // Changing the child's own pivot keeps its anchored position.
     rt.SetPivot({0.5f, 0.5f});
     CHECK(Near(rt.anchoredPosition(), {20, -10}));
+
+    // Through a panel that stretches over the page, a top-anchored title follows too.
+    GameObject* fill = MakeRect(w, "fill", page, {});
+    Rect(fill).SetAnchors({0, 0}, {1, 1});
+    Rect(fill).SetSizeDelta({0, 0});
+    GameObject* title = MakeRect(w, "title", fill, {100, 20});
+    Rect(title).SetAnchors({0.5f, 1}, {0.5f, 1});
+    Rect(title).SetAnchoredPosition({0, -30});
+    CHECK(Near(title->localPosition.xy(), {0, 270}));
+    Rect(page).SetSizeDelta({800, 1000});
+    CHECK(Near(Rect(fill).rect().size(), {800, 1000}));
+    CHECK(Near(title->localPosition.xy(), {0, 470}));
 }
 
 // ---- canvases --------------------------------------------------------------------------
