@@ -12,15 +12,19 @@ namespace {
 // A collider spanning more grid cells than this is tested against everyone instead of
 // being entered in every cell it covers.
 constexpr int64_t kMaxCellsPerCollider = 64;
-// Cell coordinates are packed in 21 bits each; beyond about a million cells from the
-// origin they wrap, which only costs extra exact tests.
-constexpr uint64_t kCoordMask = (1u << 21) - 1;
 
-int CellCoord(float v, float inv) { return int(std::floor(v * inv)); }
-
-uint32_t Bucket(uint64_t key, uint32_t mask) {
-    return uint32_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+// floor() without a libm call on targets lacking a rounding instruction.
+int CellCoord(float v, float inv) {
+    float f = v * inv;
+    // Far-off (or not-a-number) coordinates are pinned: int() of them is undefined.
+    if (!(f > -1e9f)) f = -1e9f;
+    if (!(f < 1e9f)) f = 1e9f;
+    const int i = int(f);
+    return i - (f < float(i));
 }
+
+// Fibonacci hashing: the top bits of the product depend on every bit of the key.
+uint32_t Bucket(uint64_t key, int shift) { return uint32_t((key * 0x9E3779B97F4A7C15ull) >> shift); }
 }  // namespace
 
 // ---- components --------------------------------------------------------------------------
@@ -151,10 +155,7 @@ const GameObject* PhysicsModule::BodyOf(const GameObject* obj) const {
     return nullptr;
 }
 
-uint64_t PhysicsModule::CellKey(int x, int y, int z) const {
-    return ((uint64_t(uint32_t(x)) & kCoordMask) << 42) | ((uint64_t(uint32_t(y)) & kCoordMask) << 21) |
-           (uint64_t(uint32_t(z)) & kCoordMask);
-}
+uint64_t PhysicsModule::CellKey(int x, int z) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(z); }
 
 void PhysicsModule::Detect() {
     const size_t n = colliders_.size();
@@ -173,42 +174,47 @@ void PhysicsModule::Detect() {
         const GameObject& obj = c->gameObject();
         it.layer = uint32_t(obj.layer) & 31;
         it.body = BodyOf(&obj);
-        it.shape = MakeWorldShape(*c);
+        MakeWorldShape(*c, it.shape);
         const Vec3 lo = it.shape.lo, hi = it.shape.hi;
         const int x0 = CellCoord(lo.x, inv), x1 = CellCoord(hi.x, inv);
-        const int y0 = CellCoord(lo.y, inv), y1 = CellCoord(hi.y, inv);
         const int z0 = CellCoord(lo.z, inv), z1 = CellCoord(hi.z, inv);
-        const int64_t count = int64_t(x1 - x0 + 1) * (y1 - y0 + 1) * (z1 - z0 + 1);
+        const int64_t count = int64_t(x1 - x0 + 1) * (z1 - z0 + 1);
         if (count > kMaxCellsPerCollider || count <= 0) {
             oversize_.push_back(uint32_t(i));
             continue;
         }
         for (int x = x0; x <= x1; ++x)
-            for (int y = y0; y <= y1; ++y)
-                for (int z = z0; z <= z1; ++z) cells_.push_back({CellKey(x, y, z), uint32_t(i)});
+            for (int z = z0; z <= z1; ++z) cells_.push_back({CellKey(x, z), uint32_t(i), 0});
     }
 
-    // Counting sort of the cell entries into hash buckets; within a bucket entries keep
-    // collider order.
+    // Counting sort of the cell entries into hash buckets (within a bucket entries keep
+    // collider order), then each entry meets the later entries of its bucket. Walking
+    // entries rather than buckets keeps the cost with the colliders, not the table.
     uint32_t buckets = 64;
-    while (buckets < cells_.size() * 2) buckets <<= 1;
-    const uint32_t mask = buckets - 1;
+    int shift = 64 - 6;
+    while (buckets < cells_.size()) {
+        buckets <<= 1;
+        --shift;
+    }
     bucketStart_.assign(buckets + 1, 0);
-    for (const Cell& e : cells_) ++bucketStart_[Bucket(e.key, mask) + 1];
+    for (Cell& e : cells_) {
+        e.bucket = Bucket(e.key, shift);
+        ++bucketStart_[e.bucket + 1];
+    }
     for (uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
     sortedCells_.resize(cells_.size());
-    for (const Cell& e : cells_) sortedCells_[bucketStart_[Bucket(e.key, mask)]++] = e;
-    // bucketStart_[b] now holds the end of bucket b; bucket b begins at the end of b - 1.
-    uint32_t begin = 0;
-    for (uint32_t b = 0; b < buckets; ++b) {
-        const uint32_t end = bucketStart_[b];
-        for (uint32_t p = begin; p < end; ++p)
-            for (uint32_t q = p + 1; q < end; ++q) {
-                if (sortedCells_[p].key != sortedCells_[q].key) continue;
-                pairCell_ = sortedCells_[p].key;
-                TryPair(sortedCells_[p].item, sortedCells_[q].item);
-            }
-        begin = end;
+    for (const Cell& e : cells_) sortedCells_[bucketStart_[e.bucket]++] = e;
+    // bucketStart_[b] now holds the end of bucket b.
+    const uint32_t total = uint32_t(sortedCells_.size());
+    for (uint32_t p = 0; p < total; ++p) {
+        const Cell& e = sortedCells_[p];
+        const uint32_t end = bucketStart_[e.bucket];
+        for (uint32_t q = p + 1; q < end; ++q) {
+            if (sortedCells_[q].key != e.key) continue;
+            pairCell_ = e.key;
+            pairFromGrid_ = true;
+            TryPair(e.item, sortedCells_[q].item);
+        }
     }
     // Oversized colliders meet everyone (each pair once).
     for (uint32_t big : oversize_) {
@@ -216,7 +222,7 @@ void PhysicsModule::Detect() {
             if (j == big || !items_[j].live) continue;
             const bool otherBig = std::binary_search(oversize_.begin(), oversize_.end(), j);
             if (otherBig && j < big) continue;
-            pairCell_ = ~0ull;
+            pairFromGrid_ = false;
             TryPair(std::min(big, j), std::max(big, j));
         }
     }
@@ -245,12 +251,11 @@ void PhysicsModule::TryPair(uint32_t i, uint32_t j) {
     if (sa.lo.x > sb.hi.x || sb.lo.x > sa.hi.x || sa.lo.y > sb.hi.y || sb.lo.y > sa.hi.y ||
         sa.lo.z > sb.hi.z || sb.lo.z > sa.hi.z)
         return;
-    if (pairCell_ != ~0ull) {
+    if (pairFromGrid_) {
         // A pair shares every cell of the overlap of its bounds; only the cell holding
         // that overlap's lowest corner tests it.
         const float inv = 1.0f / cellSize_;
         const uint64_t home = CellKey(CellCoord(std::max(sa.lo.x, sb.lo.x), inv),
-                                      CellCoord(std::max(sa.lo.y, sb.lo.y), inv),
                                       CellCoord(std::max(sa.lo.z, sb.lo.z), inv));
         if (home != pairCell_) return;
     }

@@ -28,8 +28,9 @@
 //   box-box tests are exact for oriented boxes; a box under a non-uniformly scaled,
 //   rotated parent is sheared in truth and is tested as the oriented box spanned by its
 //   world axes.
-// - A uniform grid (cell size settable, 2 units by default: a footballer or two) keeps
-//   the step near-linear in the number of colliders. The step reuses its buffers and
+// - A uniform grid of columns over the ground plane (x, z; cell size settable, 2 units
+//   by default: a footballer or two) keeps the step near-linear in the number of
+//   colliders; heights are left to the exact tests. The step reuses its buffers and
 //   allocates nothing in steady state.
 // Main thread only.
 #include <cstdint>
@@ -144,7 +145,7 @@ public:
         Vec3 half;       // box: half extents along the axes
         Vec3 lo, hi;     // world-aligned bounds
     };
-    static WorldShape MakeWorldShape(const Collider& c);
+    static void MakeWorldShape(const Collider& c, WorldShape& out);
     static bool Overlap(const WorldShape& a, const WorldShape& b);
 
 private:
@@ -163,8 +164,9 @@ private:
         bool SameKey(const Pair& o) const { return a == o.a && b == o.b; }
     };
     struct Cell {
-        uint64_t key;
+        uint64_t key;     // grid column (x, z)
         uint32_t item;
+        uint32_t bucket;
     };
     struct Contact {
         Ref<Collider> a, b;
@@ -177,7 +179,7 @@ private:
     static void DeliverSide(Collider* self, const Ref<Collider>& other);
     static void DeliverTo(GameObject& obj, const Ref<Collider>& other);
     const GameObject* BodyOf(const GameObject* obj) const;
-    uint64_t CellKey(int x, int y, int z) const;
+    static uint64_t CellKey(int x, int z);
 
     World& world_;
     float cellSize_ = kDefaultCellSize;
@@ -197,7 +199,8 @@ private:
     std::vector<uint32_t> oversize_;
     std::vector<Pair> current_, previous_;
     std::vector<Contact> contacts_;
-    uint64_t pairCell_ = 0;  // the grid cell being scanned (pair de-duplication)
+    uint64_t pairCell_ = 0;       // the grid cell being scanned (pair de-duplication)
+    bool pairFromGrid_ = false;   // false for the pairs of oversized colliders
 };
 
 }  // namespace qv

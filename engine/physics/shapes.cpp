@@ -66,8 +66,7 @@ bool BoxBox(const PhysicsModule::WorldShape& a, const PhysicsModule::WorldShape&
 }
 }  // namespace
 
-PhysicsModule::WorldShape PhysicsModule::MakeWorldShape(const Collider& col) {
-    WorldShape s;
+void PhysicsModule::MakeWorldShape(const Collider& col, WorldShape& s) {
     s.type = col.shape();
     const Mat4 m = col.gameObject().LocalToWorld();
     s.c = m.MultiplyPoint3x4(col.center);
@@ -91,7 +90,6 @@ PhysicsModule::WorldShape PhysicsModule::MakeWorldShape(const Collider& col) {
         s.lo = s.c - ext;
         s.hi = s.c + ext;
     }
-    return s;
 }
 
 bool PhysicsModule::Overlap(const WorldShape& a, const WorldShape& b) {
@@ -103,7 +101,10 @@ bool PhysicsModule::Overlap(const WorldShape& a, const WorldShape& b) {
 }
 
 bool CollidersOverlap(const Collider& a, const Collider& b) {
-    return PhysicsModule::Overlap(PhysicsModule::MakeWorldShape(a), PhysicsModule::MakeWorldShape(b));
+    PhysicsModule::WorldShape sa, sb;
+    PhysicsModule::MakeWorldShape(a, sa);
+    PhysicsModule::MakeWorldShape(b, sb);
+    return PhysicsModule::Overlap(sa, sb);
 }
 
 }  // namespace qv
