@@ -145,7 +145,8 @@ private:
         int w = 0, h = 0;
         qv::Platform* platform = qv::Program::Get().platform();
         if (!platform || !platform->CaptureScreen(rgb, w, h))
-            Fail(c, "screenshot: no GL driver to render with, so this run cannot draw a frame");
+            Fail(c, "screenshot: no GL driver to render with, so this run cannot draw a frame "
+                    "(the reason, if any, is in the log)");
         std::string error;
         if (!qv::WritePng(c.name, rgb, w, h, error)) Fail(c, "screenshot: " + error);
     }

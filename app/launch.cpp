@@ -15,6 +15,9 @@
 #include "engine/platform/headless/headless.h"
 #include "engine/sdk/sdk.h"
 #include "engine/storage/settings.h"
+#if defined(QV_HAVE_SDL)
+#include "engine/platform/sdl/offscreen.h"
+#endif
 
 namespace app {
 
@@ -87,6 +90,10 @@ int RunHeadless(const Options& options) {
     // The wall clock starts at the real local time and then moves with game time.
     qv::HeadlessClock clock(qv::Clock::SystemSeconds());
     qv::HeadlessPlatform platform;
+#if defined(QV_HAVE_SDL)
+    // Screenshots render offscreen with the desktop renderer where a GL driver exists.
+    qv::sdl::InstallHeadlessCapture();
+#endif
     Session session;
     if (!session.Open(options, platform, error)) {
         std::cerr << "quorvane: " << error << std::endl;
