@@ -83,4 +83,16 @@ bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgb
     return true;
 }
 
+std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& rgb, int width, int height) {
+    std::vector<uint8_t> out;
+    if (width <= 0 || height <= 0 || rgb.size() < size_t(width) * size_t(height) * 3) return out;
+    auto write = [](void* ctx, void* data, int size) {
+        auto* v = static_cast<std::vector<uint8_t>*>(ctx);
+        auto* p = static_cast<const uint8_t*>(data);
+        v->insert(v->end(), p, p + size);
+    };
+    if (!stbi_write_png_to_func(write, &out, width, height, 3, rgb.data(), width * 3)) out.clear();
+    return out;
+}
+
 }  // namespace qv

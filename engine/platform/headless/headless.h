@@ -68,5 +68,7 @@ private:
 // the file cannot be written.
 bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgb, int width,
               int height, std::string& error);
+// Encodes 24-bit RGB pixels (rows from the top) as PNG bytes; empty when there are none.
+std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& rgb, int width, int height);
 
 }  // namespace qv
