@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -449,8 +450,9 @@ qv::GameObject* Element(qv::World& w, const char* name, qv::GameObject* parent, 
     return o;
 }
 
-// Plays a script in this process against the program's world; returns status and stderr.
-std::pair<int, std::string> PlayHere(const std::string& text) {
+// Plays a script in this process against the program's world; returns status and stderr
+// (standard output goes to `printed` when given).
+std::pair<int, std::string> PlayHere(const std::string& text, std::string* printed = nullptr) {
     std::string error;
     auto script = app::ParseScript(text, error);
     REQUIRE_MESSAGE(script, error);
@@ -459,6 +461,7 @@ std::pair<int, std::string> PlayHere(const std::string& text) {
     ctx.out = &out;
     ctx.err = &err;
     int status = app::RunScript(*script, ctx);
+    if (printed) *printed = out.str();
     return {status, err.str()};
 }
 
@@ -503,6 +506,10 @@ TEST_CASE("driver: tap and steer press UI elements at their centres") {
     }
     CHECK(hidden.events.empty());
 
+    std::string tree;
+    PlayHere("tree Panel\n", &tree);
+    CHECK(tree == "Panel\n  Button\n    Label\n");
+
     // Steering presses the joystick's centre, then drags by half its size per unit.
     auto [steered, steerErr] = PlayHere("steer 1 -0.5\nframes 1\nsteer 0 1\nframes 1\nsteer off\nframes 1\n");
     CHECK(steerErr == "");
@@ -515,4 +522,49 @@ TEST_CASE("driver: tap and steer press UI elements at their centres") {
     CHECK(stick.last.y == doctest::Approx(stickCentre.y + 50));
     CHECK(std::count(stick.events.begin(), stick.events.end(), "drag") == 2);
     w.Clear();
+}
+
+TEST_CASE("driver: an exception escaping a frame ends the run with status 3") {
+    struct Failing : qv::Component {
+        void OnUpdate() override { throw std::runtime_error("the pitch fell apart"); }
+    };
+    qv::World& w = qv::Program::Get().world();
+    w.Clear();
+    w.CreateObject("Broken")->AddComponent<Failing>();
+    auto [status, err] = PlayHere("echo start\nframes 3\necho never\n");
+    CHECK(status == 3);
+    CHECK(err == "line 2: the game failed: the pitch fell apart\n");
+    w.Clear();
+}
+
+TEST_CASE("driver: analytics events are read in windows that events and expect-event close") {
+    static std::vector<std::string> sent;
+    app::Events::SetSource([](std::vector<std::string>& out) {
+        out.insert(out.end(), sent.begin(), sent.end());
+        sent.clear();
+    });
+    qv::World& w = qv::Program::Get().world();
+    w.Clear();
+    struct Sender : qv::Component {
+        void OnUpdate() override { sent.push_back("frame_" + std::to_string(qv::Time::frameCount())); }
+    };
+    w.CreateObject("Sender")->AddComponent<Sender>();
+    int64_t f = w.time().frame;
+    std::string name1 = "frame_" + std::to_string(f + 1), name2 = "frame_" + std::to_string(f + 2),
+                name3 = "frame_" + std::to_string(f + 3);
+    std::string printed;
+    auto [status, err] = PlayHere("frames 2\n"
+                                  "expect-no-event " + name3 + "\n"
+                                  "expect-event " + name2 + "\n"
+                                  "frames 1\n"
+                                  "expect-no-event " + name1 + "\n"
+                                  "events\n"
+                                  "events\n"
+                                  "expect-event " + name3 + "\n",
+                                  &printed);
+    CHECK(printed == "[\"" + name3 + "\"]\n[]\n");
+    CHECK(status == 1);
+    CHECK(err == "expect-event failed at line 8: " + name3 + " was not sent; sent []\n");
+    w.Clear();
+    app::Events::SetSource(nullptr);
 }
