@@ -1,0 +1,264 @@
+// Audio: sources advancing by game time, the mixer's sum, resampling, ramps, master
+// volume and pause, the thread handoff, and the synthesis helpers.
+#include <doctest/doctest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/core/world.h"
+
+using namespace qv;
+
+namespace {
+
+// A clip holding one value (easy sums) or a straight ramp (easy interpolation).
+AudioClipRef Constant(float v, float seconds, int rate = 48000) {
+    auto c = std::make_shared<AudioClip>();
+    c->name = "dc";
+    c->sampleRate = rate;
+    c->samples.assign(size_t(seconds * float(rate)), v);
+    return c;
+}
+
+AudioClipRef Ramp(int frames, int rate) {
+    auto c = std::make_shared<AudioClip>();
+    c->name = "ramp";
+    c->sampleRate = rate;
+    for (int i = 0; i < frames; ++i) c->samples.push_back(float(i) / float(frames));
+    return c;
+}
+
+struct Scene {
+    World w;
+    AudioMixer mixer;
+    Scene() { AudioWorld::Of(w).SetMixer(&mixer); }
+    AudioSource& Source(AudioClipRef clip) {
+        auto& s = w.CreateObject("sfx")->AddComponent<AudioSource>();
+        s.clip = std::move(clip);
+        return s;
+    }
+    std::vector<float> Pull(int frames, int rate = 48000) {
+        std::vector<float> out(size_t(frames) * 2, -99.f);
+        mixer.Render(out.data(), frames, rate);
+        return out;
+    }
+};
+
+constexpr int kRamp = 240;  // 5 ms at 48000 Hz
+
+}  // namespace
+
+TEST_CASE("audio: a source advances by game time x pitch and stops at the clip end") {
+    Scene s;
+    auto& src = s.Source(Constant(0.1f, 1.0f));
+    CHECK_FALSE(src.isPlaying());
+
+    struct Case {
+        float pitch;
+        int framesToEnd;  // 0.1 s frames until a 1 s clip is over
+    };
+    for (Case k : {Case{1.f, 10}, Case{2.f, 5}, Case{0.5f, 20}}) {
+        CAPTURE(k.pitch);
+        src.pitch = k.pitch;
+        src.Play();
+        for (int i = 1; i < k.framesToEnd; ++i) s.w.Frame(0.1);
+        CHECK(src.isPlaying());
+        CHECK(src.time() == doctest::Approx(0.1f * k.pitch * float(k.framesToEnd - 1)).epsilon(1e-4));
+        s.w.Frame(0.1001);
+        CHECK_FALSE(src.isPlaying());
+        CHECK(src.time() == 0.f);
+    }
+
+    // Pitch 0 holds the place; Play starts over from the beginning.
+    src.pitch = 1;
+    src.Play();
+    s.w.Frame(0.4);
+    src.pitch = 0;
+    for (int i = 0; i < 20; ++i) s.w.Frame(0.1);
+    CHECK(src.isPlaying());
+    CHECK(src.time() == doctest::Approx(0.4f));
+    src.pitch = 1;
+    uint64_t voice = src.voiceId();
+    src.Play();
+    CHECK(src.time() == 0.f);
+    CHECK(src.voiceId() != voice);
+    s.w.Frame(0.25);
+    CHECK(src.time() == doctest::Approx(0.25f));
+
+    // Looping wraps instead of stopping.
+    src.loop = true;
+    s.w.Frame(0.5);
+    s.w.Frame(0.5);
+    CHECK(src.isPlaying());
+    CHECK(src.time() == doctest::Approx(0.25f).epsilon(1e-3));
+
+    // Deactivation stops; playOnAwake plays again on activation.
+    src.gameObject().SetActive(false);
+    CHECK_FALSE(src.isPlaying());
+    src.playOnAwake = true;
+    src.gameObject().SetActive(true);
+    CHECK(src.isPlaying());
+
+    // No clip: Play does nothing.
+    auto& empty = s.Source(nullptr);
+    empty.Play();
+    CHECK_FALSE(empty.isPlaying());
+}
+
+TEST_CASE("audio: the mixer sums playing sources with their volumes, after a fade-in") {
+    Scene s;
+    auto& a = s.Source(Constant(0.25f, 1));
+    auto& b = s.Source(Constant(0.5f, 1));
+    b.volume = 0.5f;
+    a.Play();
+    b.Play();
+    s.w.Frame(0.016);  // publishes the voices
+
+    std::vector<float> out = s.Pull(1024);
+    // Starts at silence and ramps, so no click...
+    CHECK(std::fabs(out[0]) < 0.01f);
+    CHECK(out[2 * 100] < out[2 * 200]);
+    // ...then the sum: 0.25 + 0.5 x 0.5 on both channels.
+    for (int f = kRamp + 1; f < 1024; ++f) {
+        CHECK(out[size_t(2 * f)] == doctest::Approx(0.5f));
+        CHECK(out[size_t(2 * f + 1)] == doctest::Approx(0.5f));
+    }
+
+    // A stopped source fades out rather than cutting off.
+    b.Stop();
+    s.w.Frame(0.016);
+    out = s.Pull(1024);
+    CHECK(out[0] == doctest::Approx(0.5f).epsilon(0.02));
+    CHECK(out[2 * 1000] == doctest::Approx(0.25f));
+
+    // Master volume scales the whole mix (gliding there); pause holds the voices.
+    s.mixer.SetMasterVolume(0.5f);
+    out = s.Pull(1024);
+    CHECK(out[2 * 1000] == doctest::Approx(0.125f));
+    s.mixer.SetPaused(true);
+    out = s.Pull(1024);
+    CHECK(out[2 * 1000] == 0.f);
+    out = s.Pull(64);
+    CHECK(out[0] == 0.f);
+    s.mixer.SetPaused(false);
+    out = s.Pull(1024);
+    CHECK(out[2 * 1000] == doctest::Approx(0.125f));
+}
+
+TEST_CASE("audio: the mixer resamples for clip rate and pitch by linear interpolation") {
+    struct Case {
+        int clipRate;
+        float pitch;
+        int outRate;
+        double step;  // clip frames per output frame
+    };
+    for (Case k : {Case{24000, 1.f, 48000, 0.5}, Case{48000, 2.f, 48000, 2.0}, Case{48000, 0.75f, 48000, 0.75},
+                   Case{48000, 1.f, 44100, 48000.0 / 44100.0}}) {
+        CAPTURE(k.clipRate);
+        CAPTURE(k.pitch);
+        Scene s;
+        const int n = 4800;
+        auto& src = s.Source(Ramp(n, k.clipRate));
+        src.pitch = k.pitch;
+        src.Play();
+        s.w.Frame(0.016);
+        std::vector<float> out = s.Pull(1000, k.outRate);
+        int ramp = int(std::ceil(AudioMixer::kRampSeconds * float(k.outRate))) + 1;
+        for (int f = ramp; f < 1000; f += 37) {
+            double want = double(f) * k.step / n;
+            CHECK(out[size_t(2 * f)] == doctest::Approx(want).epsilon(1e-3));
+        }
+    }
+
+    // A non-looping voice ends at its last frame; a looping one wraps around.
+    Scene s;
+    auto& once = s.Source(Constant(1.f, 0.01f));  // 480 frames
+    once.Play();
+    s.w.Frame(0.001);
+    std::vector<float> out = s.Pull(1000);
+    CHECK(out[2 * 400] == doctest::Approx(1.f));
+    CHECK(out[2 * 600] == 0.f);
+    once.loop = true;
+    once.Play();
+    s.w.Frame(0.001);
+    out = s.Pull(2000);
+    CHECK(out[2 * 600] == doctest::Approx(1.f));
+    CHECK(out[2 * 1900] == doctest::Approx(1.f));
+}
+
+TEST_CASE("audio: the game thread publishes while the audio thread renders") {
+    Scene s;
+    std::vector<AudioSource*> srcs;
+    for (int i = 0; i < 8; ++i) {
+        srcs.push_back(&s.Source(Constant(0.05f, 0.05f)));
+        srcs.back()->loop = i % 2 == 0;
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<bool> finite{true};
+    std::thread audio([&] {
+        std::vector<float> buf(512);
+        while (!stop.load()) {
+            s.mixer.Render(buf.data(), 256, 48000);
+            for (float v : buf)
+                if (!std::isfinite(v) || std::fabs(v) > 1.f) finite = false;
+        }
+    });
+    for (int frame = 0; frame < 300; ++frame) {
+        AudioSource& src = *srcs[size_t(frame % 8)];
+        if (frame % 3 == 0) src.Play();
+        if (frame % 7 == 0) src.Stop();
+        // Clips are replaced and dropped by the game thread while voices may play them.
+        if (frame % 11 == 0) src.clip = Constant(0.05f, 0.02f);
+        s.w.Frame(0.005);
+    }
+    stop = true;
+    audio.join();
+    CHECK(finite.load());
+}
+
+TEST_CASE("audio: synthesis makes clean, repeatable clips") {
+    using namespace synth;
+    AudioClipRef tone = Tone("beep", 440, 0.5f, 0.8f);
+    CHECK(tone->sampleRate == 48000);
+    CHECK(tone->channels == 1);
+    CHECK(tone->length() == doctest::Approx(0.5f));
+    // 440 Hz: two zero crossings per cycle.
+    int crossings = 0;
+    float peak = 0;
+    for (size_t i = 1; i < tone->samples.size(); ++i) {
+        if ((tone->samples[i - 1] < 0) != (tone->samples[i] < 0)) ++crossings;
+        peak = std::max(peak, std::fabs(tone->samples[i]));
+    }
+    CHECK(crossings == doctest::Approx(440).epsilon(0.01));
+    CHECK(peak == doctest::Approx(0.8f).epsilon(0.01));
+    // Starts and ends at silence.
+    CHECK(std::fabs(tone->samples.front()) < 1e-3f);
+    CHECK(std::fabs(tone->samples.back()) < 0.01f);
+
+    AudioClipRef sweep = Sweep("whoosh", 200, 800, 1.f);
+    int early = 0, late = 0;
+    for (size_t i = 1; i < sweep->samples.size(); ++i)
+        if ((sweep->samples[i - 1] < 0) != (sweep->samples[i] < 0)) (i < 24000 ? early : late)++;
+    CHECK(late > early * 15 / 10);
+
+    AudioClipRef n1 = Noise("hit", 0.1f, 0.5f, {}, 9), n2 = Noise("hit", 0.1f, 0.5f, {}, 9);
+    CHECK(n1->samples == n2->samples);
+    CHECK(Noise("hit", 0.1f, 0.5f, {}, 10)->samples != n1->samples);
+
+    AudioClipRef chord = Chord("win", {261.6f, 329.6f, 392.f}, 0.3f, 0.9f);
+    float chordPeak = 0;
+    for (float v : chord->samples) chordPeak = std::max(chordPeak, std::fabs(v));
+    CHECK(chordPeak <= 0.9f + 1e-4f);
+    CHECK(chordPeak > 0.5f);
+
+    AudioClipRef both = Concat("both", {tone, chord});
+    CHECK(both->length() == doctest::Approx(0.8f));
+    AudioClip tune = *Constant(0.f, 0.1f);
+    MixInto(tune, *Constant(0.5f, 0.1f), 0.05f, 0.5f);
+    CHECK(tune.length() == doctest::Approx(0.15f));
+    CHECK(tune.samples[100] == 0.f);
+    CHECK(tune.samples[2400 + 100] == doctest::Approx(0.25f));
+}
