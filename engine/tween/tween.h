@@ -22,10 +22,12 @@
 // - On the frame it ends a tween writes exactly its target value, then calls its
 //   completion callback once. A step that comes within 10 microseconds of its end counts
 //   as ended, so three 0.1 s frames finish a 0.3 s tween.
-// - Kill stops a tween where it stands: no further write, no callback. Killing a step of
-//   a sequence kills the whole sequence.
+// - Kill stops a tween where it stands: no further write, no callback. A step's handle
+//   answers IsPlaying and Kill for its whole sequence; its OnComplete and SetEase are
+//   the step's own (a step's callback runs when that step ends).
 // - A tween ends silently when its owner object is destroyed (for transform tweens: the
-//   object moved), and every tween ends silently at a scene load (WorldModule hook).
+//   object moved; for a step: the sequence ends), and every tween ends silently at a
+//   scene load (WorldModule hook). An inactive owner does not pause its tweens.
 // - Handles are small values, safe to keep after the tween ended or the world went away:
 //   a stale handle reads as not playing and Kill on it does nothing.
 // - Tweens live in a pooled table; the per-frame step allocates nothing. Starting a tween
