@@ -30,7 +30,9 @@ Canvas* Canvas::rootCanvas() const {
 }
 
 void Canvas::OnCreate() {
-    if (!RectOf(gameObject())) gameObject().AddComponent<RectTransform>();
+    // A zero rect reads like no rect at all, so children placed before the canvas's
+    // first refresh keep their places; the refresh then sizes it to the screen.
+    if (!RectOf(gameObject())) gameObject().AddComponent<RectTransform>(Vec2{0, 0});
     world().Module<CanvasSystem>();
     world().Module<EventSystem>();
 }
@@ -112,7 +114,9 @@ void CanvasSystem::Add(ContentSizeFitter* f) { AddOnce(fitters_, f); }
 void CanvasSystem::Remove(ContentSizeFitter* f) { RemoveFrom(fitters_, f); }
 
 const std::vector<Canvas*>& CanvasSystem::canvases() {
-    std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+    // A total order (creation index breaks ties), so the plain sort is deterministic and,
+    // unlike a stable sort, needs no buffer.
+    std::sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
         return a->creationIndex() < b->creationIndex();
     });
@@ -123,16 +127,19 @@ void CanvasSystem::PrepareFrame() {
     for (Canvas* c : canvases_) c->Refresh();
     // Fitters deepest first, so a parent measures children already sized; groups
     // shallowest first, so a child group lays out inside the size its parent gave it.
+    auto byDepth = [this] {
+        std::sort(order_.begin(), order_.end(), [](const Pending& a, const Pending& b) {
+            return a.depth != b.depth ? a.depth < b.depth : a.component->creationIndex() < b.component->creationIndex();
+        });
+    };
     order_.clear();
-    for (ContentSizeFitter* f : fitters_) order_.emplace_back(-Depth(f->gameObject()), f);
-    std::stable_sort(order_.begin(), order_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [d, f] : order_) static_cast<ContentSizeFitter*>(f)->Apply();
+    for (ContentSizeFitter* f : fitters_) order_.push_back({-Depth(f->gameObject()), f});
+    byDepth();
+    for (const Pending& p : order_) static_cast<ContentSizeFitter*>(p.component)->Apply();
     order_.clear();
-    for (LayoutGroup* g : groups_) order_.emplace_back(Depth(g->gameObject()), g);
-    std::stable_sort(order_.begin(), order_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [d, g] : order_) static_cast<LayoutGroup*>(g)->Apply();
+    for (LayoutGroup* g : groups_) order_.push_back({Depth(g->gameObject()), g});
+    byDepth();
+    for (const Pending& p : order_) static_cast<LayoutGroup*>(p.component)->Apply();
 }
 
 }  // namespace qv

@@ -83,7 +83,11 @@ private:
     std::vector<Canvas*> canvases_;
     std::vector<LayoutGroup*> groups_;
     std::vector<ContentSizeFitter*> fitters_;
-    std::vector<std::pair<int, void*>> order_;  // scratch for depth sorting
+    struct Pending {
+        int depth;
+        Component* component;
+    };
+    std::vector<Pending> order_;  // scratch for depth sorting
 };
 
 }  // namespace qv

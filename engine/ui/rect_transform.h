@@ -39,6 +39,9 @@ struct UIRect {
 
 class RectTransform : public Component {
 public:
+    RectTransform() = default;
+    explicit RectTransform(Vec2 sizeDelta) : sizeDelta_(sizeDelta) {}
+
     // ---- the layout values (anchors and pivot are fractions 0..1; the rest local units)
     Vec2 anchorMin() const { return anchorMin_; }
     Vec2 anchorMax() const { return anchorMax_; }

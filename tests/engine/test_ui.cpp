@@ -232,6 +232,25 @@ TEST_CASE("ui: canvas scale factor keeps the layout in canvas units on every scr
     }
 }
 
+TEST_CASE("ui: elements built with the scene keep their anchored places once the canvas is sized") {
+    World w;
+    w.SetSceneBuilder([](World& world) {
+        GameObject* root = world.CreateObject("canvas");
+        root->AddComponent<Canvas>();  // its hooks wait for the end of the build
+        GameObject* badge = MakeImage(world, "badge", root, {40, 40});
+        RectTransform& rt = Rect(badge);
+        rt.SetAnchors({1, 1}, {1, 1});
+        rt.SetPivot({1, 1});
+        rt.SetAnchoredPosition({-10, -10});
+    });
+    w.BuildScene();
+    w.Frame(kDt);
+    GameObject* badge = w.Find("badge");
+    REQUIRE(badge);
+    CHECK(Near(Rect(badge).anchoredPosition(), {-10, -10}));
+    CHECK(Near(*UI::ScreenCenterOf(badge), {540 - 30, 960 - 30}));
+}
+
 TEST_CASE("ui: a camera canvas lies on its plane and projects back onto the pixels it covers") {
     World w;
     GameObject* camObj = w.CreateObject("cam");
