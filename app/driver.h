@@ -5,9 +5,10 @@
 // What it offers the rest of the program:
 //  - State: the fields of the state object that `state`, `expect`, `until` and `let`
 //    read. The driver provides `frame`, `time`, `clock` (the local wall clock, as
-//    "YYYY-MM-DD HH:MM:SS"), `screen` (width, height), `quit` and `browser`; the game and the
-//    platform stand-ins register the rest (page, flags, score, ads, ...). A field that
-//    nobody registered reads as null.
+//    "YYYY-MM-DD HH:MM:SS"), `screen` (width, height), `quit` and `browser`; the game
+//    and the platform stand-ins register the rest (page, flags, score, ads, ...). A
+//    field that nobody registered reads as null. `quit` only records the request: the
+//    driver goes on playing the script after the game asks to quit.
 //  - Commands: handlers for the commands whose effect lives outside the driver (`ads`,
 //    `signin`, `permission`). The driver checks their words when it parses the script;
 //    a handler only runs them. A command whose handler is not registered fails at run
@@ -30,10 +31,8 @@
 
 #include "app/script.h"
 #include "engine/core/json.h"
-#include "engine/core/math.h"
 
 namespace qv {
-class GameObject;
 class HeadlessClock;
 }  // namespace qv
 
