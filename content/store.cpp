@@ -10,8 +10,6 @@
 #include "content/pages.h"
 #include "content/ui_kit.h"
 #include "core/constants.h"
-#include "engine/render/renderers.h"
-#include "engine/render/skinned.h"
 #include "engine/ui/ui.h"
 #include "gameplay/player_view.h"
 #include "store/purchase_manager.h"
@@ -304,7 +302,6 @@ void AddHandlerButton(qv::GameObject& parent, const std::string& name, qv::Vec2 
 
 void BuildStorePage(qv::GameObject& root) {
     qv::World& w = root.world();
-    (void)w;
     auto& rt = root.AddComponent<qv::RectTransform>();
     rt.SetAnchors({0, 0}, {1, 1});
     rt.SetOffsetMin({0, 0});
@@ -324,28 +321,12 @@ void BuildStorePage(qv::GameObject& root) {
     page.bgMaterial->mainTexture = patternTex;
     page.bgMaterial->mainTextureScale = {8, 14};
     page.bgMaterial->lit = false;
-    qv::GameObject* backdrop = ui::MakeStretched(root, "Backdrop");
-    backdrop->AddComponent<qv::MeshFilter>(qv::shapes::Quad(ui::kReferenceWidth, ui::kReferenceHeight));
-    backdrop->AddComponent<qv::MeshRenderer>().SetSharedMaterial(page.bgMaterial);
-    qv::GameObject* bg = ui::MakeStretched(root, "Background");
-    page.bgPanel = &ui::AddImage(*bg, nullptr, {1, 1, 1, 0.55f}, false);
-
-    // The footballer, dressed from the stored selection when the page opens.
-    qv::GameObject* modelRoot = ui::MakeRect(root, "StoreFootballer", {0.5f, 0.5f}, {0, 120}, {400, 700});
-    qv::GameObject* holder = w.CreateObject("Footballer", modelRoot);
-    holder->localPosition = {0, -330, -150};
-    holder->localScale = {300, 300, 300};
-    holder->localRotation = qv::Quat::Euler(0, 180, 0);
-    const qv::MaterialRef slots[5] = {qv::Material::Make("StoreSkin", art::SkinColor(0)),
-                                      qv::Material::Make("StoreShirt"), qv::Material::Make("StoreShoe"),
-                                      qv::Material::Make("StorePant"), qv::Material::Make("StoreShock")};
-    art::FootballerParts parts;
-    art::BuildFootballer(*holder, slots, art::HairMesh(0), parts);
-    auto& view = holder->AddComponent<game::PlayerView>();
-    view.bodyMeshRenderer = parts.body;
-    view.hairStyleMeshFilter = parts.hair;
-    if (parts.model) view.anim = parts.model->GetComponent<qv::Animator>();
-    page.pv = &view;
+    // The stadium's picture fills the lower band behind the carousels; above it the
+    // page stays clear, so the scene's own footballer, seen by the main camera behind the
+    // overlay canvas, is the model that the page dresses.
+    qv::GameObject* bg = ui::MakeRect(root, "Background", {0.5f, 0}, {0, 0}, {1080, 760}, {0.5f, 0});
+    page.bgPanel = &ui::AddImage(*bg, nullptr, {1, 1, 1, 0.9f}, false);
+    if (qv::GameObject* player = w.Find("Player")) page.pv = player->GetComponentInChildren<game::PlayerView>();
 
     // Top bar: back, coins, add coins.
     AddHandlerButton(root, "BackButton", {0, 1}, {110, -110}, {140, 140}, "<", ui::colors::kSky,
