@@ -1,0 +1,112 @@
+// The two modal dialogs: the generic dialog (PopUp) and the reward and coin dialogs
+// (IncentivePopUp), each on an always-active object with its own canvas drawn above
+// every page.
+#include "content/dialogs.h"
+
+#include "content/pages.h"
+#include "content/ui_kit.h"
+#include "ui/incentive_popup.h"
+#include "ui/popup.h"
+#include "ui/ui_button.h"
+
+namespace content {
+
+namespace {
+using namespace ui;
+constexpr qv::Vec2 kCentre{0.5f, 0.5f};
+constexpr int kPopUpSortOrder = 20;
+constexpr int kIncentiveSortOrder = 30;
+
+qv::Image& Backdrop(qv::GameObject& canvas) {
+    qv::GameObject* panel = MakeStretched(canvas, "Backdrop");
+    return AddImage(*panel, Art().white, qv::Color(0.02f, 0.03f, 0.08f, 0));
+}
+
+qv::GameObject* Box(qv::GameObject& canvas, const char* name, qv::Vec2 size) {
+    qv::GameObject* box = MakeRect(canvas, name, kCentre, {0, 60}, size);
+    AddImage(*box, Art().panel, colors::kPanel);
+    box->localScale = {0, 0, 0};
+    return box;
+}
+
+void BuildPopUp(qv::World& w) {
+    qv::GameObject* root = w.CreateObject("PopUp");
+    auto& pop = root->AddComponent<game::PopUp>();
+    qv::Ref<game::PopUp> ref(&pop);
+    qv::GameObject* canvas = MakeCanvas(w, "PopUpCanvas", kPopUpSortOrder, qv::RenderMode::Overlay, root);
+    pop.canvas = canvas->GetComponent<qv::Canvas>();
+    pop.panel = &Backdrop(*canvas);
+
+    qv::GameObject* box = Box(*canvas, "PopUpBox", {900, 560});
+    pop.popUpBox = box;
+    pop.details = &MakeLabel(*box, "Details", kCentre, {0, 90}, {800, 260}, "", 56, colors::kInk);
+    qv::GameObject* submit = MakeButton(*box, "PopUpSubmit", kCentre, {-200, -170}, {340, 140}, "YES",
+                                        colors::kGo, [ref] { if (ref) ref->Submit(); }, Art().button);
+    qv::GameObject* cancel = MakeButton(*box, "PopUpCancel", kCentre, {200, -170}, {340, 140}, "NO",
+                                        colors::kStop, [ref] { if (ref) ref->Cancel(); }, Art().button);
+    pop.submit = submit;
+    pop.cancel = cancel;
+    pop.submitTextValue = LabelOf(*submit);
+    pop.cancelTextValue = LabelOf(*cancel);
+
+    // The revive box, shown instead of the message box by OpenRevivePopUp.
+    qv::GameObject* revive = MakeRect(*canvas, "RevivePopUp", kCentre, {0, 60}, {900, 560});
+    AddImage(*revive, Art().panel, colors::kPanel);
+    MakeLabel(*revive, "Title", kCentre, {0, 110}, {800, 160}, "CONTINUE?", 72, colors::kInk);
+    MakeButton(*revive, "ReviveYes", kCentre, {-200, -150}, {340, 140}, "YES", colors::kGo,
+               [ref] { if (ref) ref->Submit(); }, Art().button);
+    MakeButton(*revive, "ReviveNo", kCentre, {200, -150}, {340, 140}, "NO", colors::kStop,
+               [ref] { if (ref) ref->Cancel(); }, Art().button);
+    revive->SetActive(false);
+    pop.revivePopUp = revive;
+}
+
+void BuildIncentivePopUp(qv::World& w) {
+    qv::GameObject* root = w.CreateObject("IncentivePopUp");
+    auto& inc = root->AddComponent<game::IncentivePopUp>();
+    auto& buttons = root->AddComponent<game::UIButton>();
+    qv::Ref<game::IncentivePopUp> ref(&inc);
+    qv::Ref<game::UIButton> handlers(&buttons);
+    qv::GameObject* canvas = MakeCanvas(w, "IncentiveCanvas", kIncentiveSortOrder, qv::RenderMode::Overlay, root);
+    inc.canvas = canvas->GetComponent<qv::Canvas>();
+    inc.panel = &Backdrop(*canvas);
+
+    // The reward box: a text or a won character, and one button.
+    qv::GameObject* reward = Box(*canvas, "RewardBox", {860, 760});
+    inc.popUpBox = reward;
+    MakeLabel(*reward, "Title", kCentre, {0, 270}, {760, 120}, "REWARD", 64, colors::kAccent);
+    qv::Text& details = MakeLabel(*reward, "Details", kCentre, {0, 60}, {760, 240}, "", 88, colors::kInk);
+    inc.details = &details;
+    qv::GameObject* holder = MakeRect(*reward, "CharacterHolder", kCentre, {0, 50}, {360, 360});
+    AddImage(*holder, Art().roundButton, qv::Color(0.9f, 0.93f, 1.0f, 1), false);
+    qv::GameObject* picture = MakeRect(*holder, "CharacterImage", kCentre, {0, 0}, {300, 300});
+    inc.characterImage = &AddImage(*picture, nullptr, colors::kWhite, false);
+    picture->SetActive(false);
+    holder->SetActive(false);
+    inc.characterHolder = holder;
+    qv::GameObject* ok = MakeButton(*reward, "RewardButton", kCentre, {0, -260}, {400, 150}, "OK", colors::kGo,
+                                    [ref] { if (ref) ref->ButtonAction(); }, Art().button);
+    inc.buttonTextValue = LabelOf(*ok);
+    MakeButton(*reward, "RewardClose", {1, 1}, {-20, -20}, {110, 110}, "X", colors::kStop,
+               [ref] { if (ref) ref->Cancel(false); }, Art().roundButton, 56);
+
+    // The coin box: coins for a rewarded video.
+    qv::GameObject* coins = Box(*canvas, "CoinBox", {860, 760});
+    inc.coinPopUpBox = coins;
+    MakeLabel(*coins, "Title", kCentre, {0, 270}, {760, 120}, "MORE COINS", 64, colors::kAccent);
+    qv::GameObject* icon = MakeRect(*coins, "CoinIcon", kCentre, {0, 90}, {200, 200});
+    AddImage(*icon, Art().coinIcon, colors::kWhite, false);
+    MakeLabel(*coins, "Offer", kCentre, {0, -60}, {760, 100}, "WATCH A VIDEO FOR 50 COINS", 44, colors::kInk);
+    inc.watchAd = MakeButton(*coins, "CoinWatchButton", kCentre, {0, -240}, {460, 150}, "WATCH", colors::kSky,
+                             [handlers] { if (handlers) handlers->WatchAd(); }, Art().button);
+    MakeButton(*coins, "CoinClose", {1, 1}, {-20, -20}, {110, 110}, "X", colors::kStop,
+               [ref] { if (ref) ref->Cancel(true); }, Art().roundButton, 56);
+}
+}  // namespace
+
+void BuildDialogs(qv::World& w) {
+    BuildPopUp(w);
+    BuildIncentivePopUp(w);
+}
+
+}  // namespace content
