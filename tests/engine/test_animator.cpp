@@ -228,6 +228,14 @@ TEST_CASE("animator: a handler that hides the object ends the run; reactivation 
     page->SetActive(true);
     w.Frame(0.1);
     CHECK(an.stateTime() == doctest::Approx(0.1f));
+
+    // A value set while inactive is kept for the next activation.
+    page->SetActive(false);
+    an.SetBool("go", true);
+    page->SetActive(true);
+    CHECK(an.GetBool("go"));
+    w.Frame(0.1);
+    CHECK(an.IsInState("idle"));
 }
 
 TEST_CASE("animator: curves move child objects by path, with speeds applied") {
