@@ -4,9 +4,10 @@ namespace qv::glx {
 
 Api gl;
 
-bool LoadGL(GetProc getProc, bool es, const char** missing) {
+bool LoadGL(GetProc getProc, bool es, const void* context, const char** missing) {
     gl = Api{};
     gl.es = es;
+    gl.context = context;
 #define QV_GL_LOAD(ret, name, args)                                               \
     gl.name = reinterpret_cast<ret(GL_APIENTRY*) args>(getProc("gl" #name));      \
     if (!gl.name) {                                                               \

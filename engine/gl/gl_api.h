@@ -75,6 +75,7 @@ struct Api {
     QV_GL_FUNCTIONS(QV_GL_MEMBER)
 #undef QV_GL_MEMBER
     bool es = true;  // the context is OpenGL ES / WebGL (else desktop GL 2.1)
+    const void* context = nullptr;  // the context the table was loaded for (front end's tag)
 };
 
 extern Api gl;
@@ -82,6 +83,7 @@ extern Api gl;
 using GetProc = void* (*)(const char* name);
 // Fills `gl` for the current context; false (naming the first missing entry point in
 // `missing`) when the driver lacks one.
-bool LoadGL(GetProc getProc, bool es, const char** missing = nullptr);
+// `context` tags the table so a front end with several contexts can tell when to reload.
+bool LoadGL(GetProc getProc, bool es, const void* context, const char** missing = nullptr);
 
 }  // namespace qv::glx

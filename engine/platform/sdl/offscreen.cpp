@@ -14,14 +14,17 @@ OffscreenRenderer::~OffscreenRenderer() {
         renderer_.Release();
         window_.Close();
     }
-    if (ownsVideo_) SDL_VideoQuit();
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool OffscreenRenderer::Open(int width, int height, std::string& error) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        // The offscreen driver by name, whatever SDL_VIDEODRIVER says: this never shows
-        // a window, so it must not need a display.
-        if (SDL_VideoInit("offscreen") != 0) {
+    if (!ownsVideo_ && !SDL_WasInit(SDL_INIT_VIDEO)) {
+        // The offscreen driver, whatever SDL_VIDEODRIVER says: this never shows a window,
+        // so it must not need a display.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        int rc = SDL_InitSubSystem(SDL_INIT_VIDEO);
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (rc != 0) {
             error = std::string("no GL driver: SDL's offscreen video does not start (") +
                     SDL_GetError() + ")";
             return false;

@@ -12,10 +12,9 @@ GLWindow::~GLWindow() { Close(); }
 void GLWindow::Close() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
+    if (context_ && glx::gl.context == context_) glx::gl = glx::Api{};
     context_ = nullptr;
     window_ = nullptr;
-    // The entry points belong to the context that is gone.
-    glx::gl = glx::Api{};
 }
 
 void GLWindow::TryContext(bool es) {
@@ -45,7 +44,7 @@ bool GLWindow::Open(const WindowOptions& o, std::string& error) {
         }
         context_ = SDL_GL_CreateContext(window_);
         const char* missing = nullptr;
-        if (context_ && glx::LoadGL(GetProc, es, &missing)) {
+        if (context_ && glx::LoadGL(GetProc, es, context_, &missing)) {
             SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
             auto str = [](GLenum e) {
                 const GLubyte* s = glx::gl.GetString(e);
@@ -63,7 +62,10 @@ bool GLWindow::Open(const WindowOptions& o, std::string& error) {
 }
 
 void GLWindow::MakeCurrent() {
-    if (window_ && context_) SDL_GL_MakeCurrent(window_, context_);
+    if (!window_ || !context_) return;
+    SDL_GL_MakeCurrent(window_, context_);
+    // Another window's context may have been current: its table is not this one's.
+    if (glx::gl.context != context_) glx::LoadGL(GetProc, es_, context_);
 }
 
 void GLWindow::WindowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
