@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/program.h"
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/routine/routine.h"
 
@@ -24,7 +26,10 @@ struct Tracer : Component {
     void OnLateUpdate() override { g_trace.push_back(id + ".late"); }
     void OnDisable() override { g_trace.push_back(id + ".disable"); }
     void OnDestroy() override { g_trace.push_back(id + ".destroy"); }
+    void OnSceneLoaded() override { g_trace.push_back(id + ".loaded"); }
 };
+
+using Trace = std::vector<std::string>;
 }  // namespace
 
 TEST_CASE("core: hooks run in order for an active object, start waits for the frame") {
@@ -32,17 +37,293 @@ TEST_CASE("core: hooks run in order for an active object, start waits for the fr
     g_trace.clear();
     auto* o = w.CreateObject("a");
     o->AddComponent<Tracer>("a");
-    CHECK(g_trace == std::vector<std::string>{"a.create", "a.enable"});
+    CHECK(g_trace == Trace{"a.create", "a.enable"});
     w.Frame(0.1);
-    CHECK(g_trace == std::vector<std::string>{"a.create", "a.enable", "a.start", "a.update", "a.late"});
+    CHECK(g_trace == Trace{"a.create", "a.enable", "a.start", "a.update", "a.late"});
     g_trace.clear();
     o->SetActive(false);
     o->SetActive(true);
-    CHECK(g_trace == std::vector<std::string>{"a.disable", "a.enable"});
+    CHECK(g_trace == Trace{"a.disable", "a.enable"});
     g_trace.clear();
     w.Destroy(o);
     CHECK(g_trace.empty());  // deferred
     w.Frame(0.1);
     // An object waiting to be destroyed does no more per-frame work.
-    CHECK(g_trace == std::vector<std::string>{"a.disable", "a.destroy"});
+    CHECK(g_trace == Trace{"a.disable", "a.destroy"});
+}
+
+TEST_CASE("core: an inactive object creates its components on first activation only") {
+    World w;
+    g_trace.clear();
+    auto* parent = w.CreateObject("p");
+    parent->SetActive(false);
+    auto* child = w.CreateObject("c", parent);
+    child->AddComponent<Tracer>("c");
+    auto& disabled = child->AddComponent<Tracer>("d");
+    disabled.SetEnabled(false);
+    w.Frame(0.1);
+    CHECK(g_trace.empty());
+    parent->SetActive(true);
+    // A disabled component is created but not enabled.
+    CHECK(g_trace == Trace{"c.create", "c.enable", "d.create"});
+    g_trace.clear();
+    w.Frame(0.1);
+    CHECK(g_trace == Trace{"c.start", "c.update", "c.late"});
+    g_trace.clear();
+    disabled.SetEnabled(true);
+    w.Frame(0.1);
+    CHECK(g_trace == Trace{"d.enable", "d.start", "c.update", "d.update", "c.late", "d.late"});
+}
+
+TEST_CASE("core: a component added during a frame starts at the start of the next frame") {
+    World w;
+    g_trace.clear();
+    struct Spawner : Component {
+        int frames = 0;
+        void OnUpdate() override {
+            if (frames++ == 0) gameObject().world().CreateObject("late")->AddComponent<Tracer>("n");
+        }
+    };
+    w.CreateObject("s")->AddComponent<Spawner>();
+    w.Frame(0.1);
+    CHECK(g_trace == Trace{"n.create", "n.enable"});
+    g_trace.clear();
+    w.Frame(0.1);
+    CHECK(g_trace == Trace{"n.start", "n.update", "n.late"});
+}
+
+TEST_CASE("core: destroy is deferred, children go before parents, refs read absent after") {
+    World w;
+    g_trace.clear();
+    auto* p = w.CreateObject("p");
+    p->AddComponent<Tracer>("p");
+    auto* c = w.CreateObject("c", p);
+    c->AddComponent<Tracer>("c");
+    Ref<GameObject> rp(p), rc(c);
+    Ref<Tracer> tc(c->GetComponent<Tracer>());
+    w.Frame(0.1);
+    g_trace.clear();
+    w.Destroy(p);
+    CHECK(rp);  // still there until the end of the frame
+    w.Frame(0.1);
+    CHECK(g_trace == Trace{"c.disable", "c.destroy", "p.disable", "p.destroy"});
+    CHECK_FALSE(rp);
+    CHECK_FALSE(rc);
+    CHECK_FALSE(tc);
+    CHECK(rp.get() == nullptr);
+    CHECK(w.roots().empty());
+}
+
+TEST_CASE("core: the frame runs its phases in order") {
+    World w;
+    std::vector<std::string> order;
+    struct Stepper : Component {
+        std::vector<std::string>* out = nullptr;
+        void OnStart() override { out->push_back("start"); }
+        void OnUpdate() override { out->push_back("update"); }
+        void OnLateUpdate() override { out->push_back("late"); }
+        void OnDestroy() override { out->push_back("destroy"); }
+    };
+    struct Waiter : Component {
+        std::vector<std::string>* out = nullptr;
+        Routine Run() {
+            co_await NextFrame{};
+            out->push_back("routine");
+            co_await EndOfFrame{};
+            out->push_back("end-of-frame");
+        }
+    };
+    auto* o = w.CreateObject("o");
+    o->AddComponent<Stepper>().out = &order;
+    auto& waiter = w.CreateObject("w")->AddComponent<Waiter>();
+    waiter.out = &order;
+    for (Phase p : {Phase::Input, Phase::Physics, Phase::Tweens, Phase::Animation, Phase::Render, Phase::Destroy})
+        w.AddPhaseHook(p, [&order, p] { order.push_back("phase" + std::to_string(int(p))); });
+    w.Frame(0.1);
+    w.Destroy(o);
+    waiter.StartRoutine(waiter.Run());
+    order.clear();
+    w.Frame(0.1);
+    // Starts ran last frame; this frame: input, physics, (no update: destroy pending),
+    // routines, tweens, animation, render, end of frame, destroys.
+    std::vector<std::string> expected{"phase1", "phase3", "routine", "phase6", "phase7", "phase9",
+                                      "end-of-frame", "destroy", "phase11"};
+    CHECK(order == expected);
+}
+
+TEST_CASE("core: templates build named trees without hooks until the build ends") {
+    World w;
+    g_trace.clear();
+    auto t = MakeTemplate("Box", [](GameObject& root) {
+        size_t before = g_trace.size();
+        root.AddComponent<Tracer>("root");
+        auto* child = root.world().CreateObject("Lid", &root);
+        child->AddComponent<Tracer>("lid");
+        CHECK(g_trace.size() == before);  // nothing runs while the recipe wires things
+        root.localScale = {2, 2, 2};
+    });
+    auto* a = w.Instantiate(t);
+    auto* b = w.Instantiate(t);
+    CHECK(a->name() == "Box");
+    CHECK(b->name() == "Box");
+    CHECK(a != b);
+    CHECK(a->Find("Lid") != nullptr);
+    CHECK(a->localScale == Vec3{2, 2, 2});
+    CHECK(g_trace == Trace{"root.create", "root.enable", "lid.create", "lid.enable", "root.create", "root.enable",
+                           "lid.create", "lid.enable"});
+    g_trace.clear();
+    auto inactive = MakeTemplate("Hidden", [](GameObject& r) { r.AddComponent<Tracer>("h"); }, false);
+    auto* h = w.Instantiate(inactive);
+    CHECK_FALSE(h->activeSelf());
+    CHECK(g_trace.empty());
+}
+
+TEST_CASE("core: resources are read from a cached inactive instance outside the scene") {
+    World w;
+    g_trace.clear();
+    struct Info : Component {
+        int price = 0;
+        void OnUpdate() override { g_trace.push_back("ticked"); }
+    };
+    int builds = 0;
+    Resources::Register("Prefabs/Thing/thing_1", MakeTemplate("thing_1", [&builds](GameObject& r) {
+                            ++builds;
+                            r.AddComponent<Info>().price = 250;
+                        }));
+    Info* info = Resources::Load<Info>("Prefabs/Thing/thing_1");
+    REQUIRE(info);
+    CHECK(info->price == 250);
+    CHECK(Resources::Load<Info>("Prefabs/Thing/thing_1") == info);
+    CHECK(builds == 1);
+    CHECK(Resources::Load<Info>("Prefabs/Thing/missing") == nullptr);
+    CHECK(w.roots().empty());                   // never touches the live scene
+    CHECK(w.FindObjectOfType<Info>(true) == nullptr);
+    w.Frame(0.1);
+    CHECK(g_trace.empty());                     // never ticked
+    Resources::Clear();
+}
+
+TEST_CASE("core: a scene load rebuilds the scene and keeps survivors, who hear of it") {
+    World w;
+    g_trace.clear();
+    int builds = 0;
+    w.SetSceneBuilder([&builds](World& world) {
+        ++builds;
+        world.CreateObject("Scene")->AddComponent<Tracer>("s" + std::to_string(builds));
+    });
+    w.BuildScene();
+    auto* keep = w.CreateObject("Keep");
+    keep->AddComponent<Tracer>("k");
+    keep->DontDestroyOnLoad();
+    Ref<GameObject> first(w.Find("Scene"));
+    w.Frame(0.1);
+    g_trace.clear();
+    w.LoadScene(0);
+    CHECK(first);  // performed at the end of the frame
+    w.Frame(0.1);
+    CHECK_FALSE(first);
+    CHECK(w.Find("Scene") != nullptr);
+    CHECK(w.Find("Keep") == keep);
+    CHECK(builds == 2);
+    // The old scene goes, the new one is created, then the survivors hear of it.
+    CHECK(g_trace == Trace{"s1.update", "k.update", "s1.late", "k.late", "s1.disable", "s1.destroy",
+                           "s2.create", "s2.enable", "k.loaded"});
+    g_trace.clear();
+    w.Frame(0.1);
+    CHECK(g_trace == Trace{"s2.start", "k.update", "s2.update", "k.late", "s2.late"});
+}
+
+TEST_CASE("core: messages reach every component that registered the name") {
+    World w;
+    struct A : Component {
+        int got = 0;
+        A() {
+            OnMessageOf<int>("Add", [this](int v) { got += v; });
+        }
+    };
+    struct B : Component {
+        std::string got;
+        B() {
+            OnMessageOf<std::string>("Add", [this](const std::string& v) { got = v; });
+        }
+    };
+    auto* o = w.CreateObject("o");
+    auto& a = o->AddComponent<A>();
+    o->AddComponent<B>();
+    o->SendMessage("Add", 5);
+    o->SendMessage("Nobody");  // no receiver: nothing happens
+    CHECK(a.got == 5);
+    Log::TakeNew();
+    o->SendMessage("Add", std::string("x"));  // A gets a string: logged, not thrown
+    CHECK(o->GetComponent<B>()->got == "x");
+    CHECK(a.got == 5);
+    CHECK(Log::TakeNew().size() == 1);
+}
+
+TEST_CASE("core: finding by path and by type") {
+    World w;
+    auto* offers = w.CreateObject("Offers");
+    auto* free = w.CreateObject("freeGift", offers);
+    auto* button = w.CreateObject("Button", free);
+    auto* other = w.CreateObject("watchAd", offers);
+    w.CreateObject("Button", other);
+    button->AddComponent<Tracer>("b");
+    CHECK(w.Find("freeGift/Button") == button);
+    CHECK(w.Find("Offers/freeGift/Button") == button);
+    CHECK(w.Find("Button") != nullptr);
+    CHECK(w.Find("nothing/Button") == nullptr);
+    free->SetActive(false);
+    CHECK(w.Find("freeGift/Button") == nullptr);  // active objects only
+    CHECK(w.FindIncludingInactive("freeGift/Button") == button);
+    CHECK(w.FindObjectOfType<Tracer>() == nullptr);
+    CHECK(w.FindObjectOfType<Tracer>(true) == button->GetComponent<Tracer>());
+}
+
+TEST_CASE("core: transforms: parents, world values and look rotations (left-handed, y up)") {
+    World w;
+    auto* p = w.CreateObject("p");
+    p->localPosition = {10, 0, 0};
+    p->localRotation = Quat::AngleAxis(90, Vec3::Up());
+    auto* c = w.CreateObject("c", p);
+    c->localPosition = {0, 0, 1};
+    Vec3 wp = c->position();
+    // Turning +z by 90 degrees about y points it at +x in a left-handed world.
+    CHECK(wp.x == doctest::Approx(11));
+    CHECK(wp.z == doctest::Approx(0).epsilon(1e-5));
+    Vec3 f = Quat::LookRotation({1, 0, 0}) * Vec3::Forward();
+    CHECK(f.x == doctest::Approx(1));
+    c->SetParent(nullptr, true);
+    CHECK(c->position().x == doctest::Approx(11));
+    CHECK(p->children().empty());
+}
+
+TEST_CASE("core: program-lifetime state resets on a restart") {
+    static Static<int> counter{3};
+    counter = 9;
+    Program::Get().Restart();
+    CHECK(counter.get() == 3);
+}
+
+TEST_CASE("core: the seeded random generator repeats and keeps its ranges") {
+    Random::Seed(42);
+    std::vector<int> a;
+    for (int i = 0; i < 50; ++i) a.push_back(Random::Range(0, 15));
+    Random::Seed(42);
+    std::vector<int> b;
+    for (int i = 0; i < 50; ++i) b.push_back(Random::Range(0, 15));
+    CHECK(a == b);
+    bool sawZero = false, sawTop = false;
+    for (int i = 0; i < 2000; ++i) {
+        int v = Random::Range(1, 6);
+        CHECK(v >= 1);
+        CHECK(v <= 5);
+        sawZero |= v == 1;
+        sawTop |= v == 5;
+        float f = Random::Range(-1.f, 1.f);
+        CHECK(f >= -1.f);
+        CHECK(f <= 1.f);
+    }
+    CHECK(sawZero);
+    CHECK(sawTop);
+    CHECK(Random::Range(3, 3) == 3);
 }
