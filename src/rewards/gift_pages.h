@@ -37,6 +37,7 @@ private:
     qv::Routine Arrival();
     qv::Routine Opening();
     bool isToClose = true;
+    bool isOpened = false;  // the box was opened in this showing (one gift per showing)
     std::vector<int> giftvalues{20, 20};
 };
 
