@@ -1,16 +1,91 @@
-// The window front end is started from here. It is not built yet: this entry says so and
-// how to play without a window.
+// The window front end is started from here: the desktop loop of engine/platform/sdl
+// with the program's session, and a script played frame by frame in the window when one
+// is given. Built without SDL, this entry says so and how to play without a window.
 #include "app/desktop.h"
 
+#include <fstream>
 #include <iostream>
+#include <sstream>
+
+#if QV_HAVE_SDL
+#include "app/driver.h"
+#include "app/launch.h"
+#include "app/script.h"
+#include "engine/core/program.h"
+#include "engine/platform/sdl/desktop.h"
+#include "engine/platform/sdl/offscreen.h"
+#endif
 
 namespace app {
 
+#if QV_HAVE_SDL
+
+namespace {
+// Headless runs take screenshots through an offscreen context where one can be made.
+const bool kHeadlessCaptureInstalled = (qv::sdl::InstallHeadlessCapture(), true);
+}  // namespace
+
+int RunDesktop(const Options& options) {
+    (void)kHeadlessCaptureInstalled;
+    std::optional<Script> script;
+    if (!options.script.empty()) {
+        std::ostringstream text;
+        if (options.script == "-") {
+            text << std::cin.rdbuf();
+        } else {
+            std::ifstream in(options.script, std::ios::binary);
+            if (!in) {
+                std::cerr << "quorvane: cannot read the script " << options.script << std::endl;
+                return kExitMalformed;
+            }
+            text << in.rdbuf();
+        }
+        std::string error;
+        script = ParseScript(text.str(), error);
+        if (!script) {
+            std::cerr << error << std::endl;
+            return kExitMalformed;
+        }
+    }
+    std::string error;
+    if (!qv::sdl::CanOpenWindow(error)) {
+        std::cerr << "quorvane: " << error << std::endl;
+        return kExitGameFailed;
+    }
+    qv::sdl::Desktop desktop;
+    qv::sdl::DesktopOptions desk;
+    desk.window.width = options.width;
+    desk.window.height = options.height;
+    if (!desktop.Open(desk, error)) {
+        std::cerr << "quorvane: " << error << std::endl;
+        return kExitGameFailed;
+    }
+    Session session;
+    if (!session.Open(options, desktop, error)) {
+        std::cerr << "quorvane: " << error << std::endl;
+        return kExitGameFailed;
+    }
+    // The session set the screen size from the command line; the drawable decides.
+    desktop.SyncScreenSize();
+    if (script) {
+        RunContext context;
+        context.frame = [&desktop](double dt) { desktop.ScriptFrame(dt); };
+        return RunScript(*script, context);
+    }
+    while (desktop.RunFrame()) {
+    }
+    return kExitOk;
+}
+
+#else
+
 int RunDesktop(const Options&) {
-    std::cerr << "quorvane: the window front end is not built yet; play headless with a "
-                 "script: quorvane --headless --script FILE (see --help)"
+    std::cerr << "quorvane: this build has no window front end (SDL2 was not found); play "
+                 "headless with a script: quorvane --headless --script FILE (see --help)"
               << std::endl;
     return kExitGameFailed;
 }
+
+#endif
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include "engine/platform/sdl/desktop.h"
 #include "engine/platform/sdl/url.h"
 #include "engine/storage/settings.h"
+#include "tests/frontend/frontend_test_support.h"
 
 namespace {
 
@@ -134,9 +135,7 @@ TEST_CASE("losing the window pauses the clock and the sound and flushes the sett
     program.SetContent({}, [](World&) {});
     if (!program.started()) program.Start();
 
-    // Keeps SDL video (and with it the GL driver) loaded for the rest of the run, so the
-    // driver's own allocations stay attributable for the leak checker.
-    REQUIRE(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0);
+    test::KeepGLDriverLoaded();
 
     double now = 100.0;
     sdl::DesktopOptions o;

@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "content/demo/demo.h"
+#include "tests/frontend/frontend_test_support.h"
 #include "engine/core/random.h"
 #include "engine/platform/headless/headless.h"
 #include "engine/platform/sdl/offscreen.h"
@@ -18,10 +20,6 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb_image.h>
-
-// llvmpipe runs shaders as JIT code without unwind tables; the leak checker's fast
-// unwinder stops there and cannot see that the driver's own allocations are below it.
-extern "C" const char* __lsan_default_options() { return "fast_unwind_on_malloc=0"; }
 
 namespace {
 
@@ -38,8 +36,10 @@ struct Picture {
 
 Picture Render(World& w, int frames) {
     for (int i = 0; i < frames; ++i) w.Frame(1.0 / 60.0);
-    static sdl::OffscreenRenderer* r = [] {
-        auto* o = new sdl::OffscreenRenderer();  // one context for the whole test run
+    // One context for the whole run, closed at exit so the driver frees what it holds.
+    static std::unique_ptr<sdl::OffscreenRenderer> r = [] {
+        test::KeepGLDriverLoaded();
+        auto o = std::make_unique<sdl::OffscreenRenderer>();
         std::string error;
         REQUIRE_MESSAGE(o->Open(64, 64, error), error);
         return o;

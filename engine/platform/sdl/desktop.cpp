@@ -80,12 +80,12 @@ bool Desktop::Open(const DesktopOptions& options, std::string& error) {
             }, why))
             Log::Write("sound: " + why + "; the game runs silent");
     }
-    UpdateSizes();
+    SyncScreenSize();
     lastTick_ = Now();
     return true;
 }
 
-void Desktop::UpdateSizes() {
+void Desktop::SyncScreenSize() {
     int ww, wh, dw, dh;
     window_.WindowSize(ww, wh);
     window_.DrawableSize(dw, dh);
@@ -140,7 +140,7 @@ void Desktop::HandleEvent(const SDL_Event& e) {
             SetPaused(hidden_, false);
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            UpdateSizes();
+            SyncScreenSize();
             break;
         case SDL_WINDOWEVENT_CLOSE:
             quit_ = true;

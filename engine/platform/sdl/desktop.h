@@ -63,6 +63,10 @@ public:
     // Renders the world as it is and presents it.
     void Draw();
 
+    // Sets the world's screen size (and the input scaling) from the window; Open and
+    // resizes do it, callers that changed the screen size since call it again.
+    void SyncScreenSize();
+
     bool paused() const { return hidden_ || unfocused_; }
     bool quitRequested() const { return quit_; }
     double lastFrameTime() const { return lastDelta_; }
@@ -80,7 +84,6 @@ public:
     void SetTargetFrameRate(int fps) override { targetFps_ = fps; }
 
 private:
-    void UpdateSizes();
     void SetPaused(bool hidden, bool unfocused);
     double Now() const;
 
