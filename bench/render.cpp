@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "content/demo/demo.h"
+#include "app/demo.h"
 #include "engine/core/random.h"
 #include "engine/platform/sdl/offscreen.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "content/demo/demo.h"
+#include "app/demo.h"
 #include "tests/frontend/frontend_test_support.h"
 #include "engine/core/random.h"
 #include "engine/platform/headless/headless.h"

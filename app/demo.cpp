@@ -1,4 +1,4 @@
-#include "content/demo/demo.h"
+#include "app/demo.h"
 
 #include <cmath>
 

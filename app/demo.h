@@ -1,7 +1,8 @@
 #pragma once
 // The engine demo: a small scene that uses every drawing feature the renderer has, kept
 // as the renderer's test picture (tests/frontend renders it against golden images) and
-// as the benchmark's stage. Nothing of the game is in it.
+// as the benchmark's stage. Nothing of the game is in it, so it sits beside the program
+// (app/) and links wherever the engine does, even while the game does not build.
 //
 // What it shows: a lit, fogged, textured floor; moving meshes with several material
 // slots (one of them blended); skinned footballer-sized figures with five slots; a
