@@ -36,11 +36,11 @@ struct GameplayTuning {
     float playerSpeed = 10.5f;
     float ballSpin = game::PlayerController::kBallSpin;
     // Opponents: four at once at the start, then one more every interval² seconds
-    // (1.5 -> 2.25 s) for as long as the match lasts.
+    // (1.2 -> 1.44 s) for as long as the match lasts.
     int maxEnemyAtaTime = 4;
-    float enemySpawnInterval = 1.5f;
+    float enemySpawnInterval = 1.2f;
     int enemyPreload = 10;
-    float spawnRadius = 26.f;  // just out of sight of the portrait camera
+    float spawnRadius = 24.f;  // just out of sight of the portrait camera
     int spawnPointCount = 10;
     // Coins: four places on each of the nine tiles, ten out at a time.
     int maxCoin = 10;

@@ -62,7 +62,7 @@ qv::SpriteRef MakeGround(int variant) {
         for (int x = 0; x < N; ++x) {
             qv::Color c = ((y / 32) % 2) ? dark : light;
             // A little grain so the stripes do not look flat.
-            float grain = float(((x * 73856093) ^ (y * 19349663)) & 15) / 15.f * 0.04f - 0.02f;
+            float grain = float(((unsigned(x) * 73856093u) ^ (unsigned(y) * 19349663u)) & 15u) / 15.f * 0.04f - 0.02f;
             c = {c.r + grain, c.g + grain, c.b + grain, 1};
             float dx = float(x) - N / 2.f, dy = float(y) - N / 2.f;
             float r = std::sqrt(dx * dx + dy * dy);

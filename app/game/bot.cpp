@@ -1,0 +1,138 @@
+// The autopilot behind the driver's `bot on|off`: each frame it holds the joystick and
+// steers as a careful player would, away from the nearest opponents (the closer, the
+// harder) and toward a coin when no one is near. It works only through the pointer, the
+// way a player does: a press on the joystick's background, then a drag toward the chosen
+// direction. Used by scenarios, balancing runs and benchmarks.
+#include <cmath>
+#include <vector>
+
+#include "app/driver.h"
+#include "core/controller.h"
+#include "engine/core/program.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui.h"
+#include "gameplay/coin_controller.h"
+#include "gameplay/player_controller.h"
+#include "gameplay/player_view.h"
+
+namespace {
+
+using qv::Vec3;
+
+struct BotTuning {
+    float threatRadius = 15.f;   // opponents farther away are ignored
+    float coinRadius = 30.f;     // coins farther away are not worth a detour
+    float calmRadius = 7.f;      // with an opponent this close, coins wait
+    float coinPull = 0.8f;
+    float keepHeading = 0.35f;   // a steady line outruns the chasers
+};
+const BotTuning kBot;
+
+class Bot {
+public:
+    void Switch(bool on) {
+        qv::World& w = qv::Program::Get().world();
+        if (hooked_ != &w) {
+            hooked_ = &w;
+            // After the frame's steps; the queued pointer takes effect in the next frame.
+            w.AddPhaseHook(qv::Phase::Render, [this] { Step(); });
+        }
+        on_ = on;
+        if (!on) Release();
+    }
+
+private:
+    void Release() {
+        if (holding_) qv::Program::Get().world().input().QueuePointerUp(at_);
+        holding_ = false;
+    }
+
+    // The ground direction to take: x right, z forward, as the joystick reads it.
+    static Vec3 Choose(const game::PlayerView& player) {
+        qv::World& w = qv::World::Current();
+        Vec3 p = player.gameObject().position();
+        Vec3 heading = player.gameObject().forward();
+        Vec3 away{};
+        float nearest = 1e9f;
+        static std::vector<game::PlayerView*> views;
+        views.clear();
+        w.FindObjectsOfType(views);
+        for (game::PlayerView* v : views) {
+            if (!v->isEnemy || v->isDead) continue;
+            Vec3 d = v->gameObject().position() - p;
+            d.y = 0;
+            float dist = d.Length();
+            nearest = std::min(nearest, dist);
+            if (dist > kBot.threatRadius || dist < 1e-3f) continue;
+            // Opponents ahead matter more than those already behind.
+            float ahead = qv::Dot(d / dist, heading) > 0 ? 1.5f : 1.f;
+            float weight = ahead / std::max(dist * dist, 1.f);
+            away -= d / dist * weight;
+        }
+        Vec3 want = away * 40.f + Vec3(heading.x, 0, heading.z) * kBot.keepHeading;
+        if (nearest > kBot.calmRadius) {
+            static std::vector<game::CoinView*> coins;
+            coins.clear();
+            w.FindObjectsOfType(coins);
+            float best = kBot.coinRadius;
+            Vec3 target{};
+            for (game::CoinView* c : coins) {
+                Vec3 d = c->gameObject().position() - p;
+                d.y = 0;
+                float dist = d.Length();
+                if (dist < best) {
+                    best = dist;
+                    target = d / std::max(dist, 1e-3f);
+                }
+            }
+            want += target * kBot.coinPull;
+        }
+        want.y = 0;
+        return want.Length() > 1e-4f ? want.Normalized() : Vec3(heading.x, 0, heading.z).Normalized();
+    }
+
+    void Step() {
+        if (!on_) return;
+        qv::World& w = qv::World::Current();
+        game::Controller* reg = game::Controller::self.get();
+        game::PlayerView* player =
+            reg && reg->playerController ? reg->playerController->pv.get() : nullptr;
+        qv::GameObject* stick = w.Find("Joystick");
+        qv::RectTransform* rt = stick ? qv::RectOf(*stick) : nullptr;
+        qv::Canvas* canvas = stick ? stick->GetComponentInParent<qv::Canvas>() : nullptr;
+        if (!player || !rt || !canvas) {
+            // No game-play page (menu, game over, store): the finger is lifted.
+            Release();
+            return;
+        }
+        qv::UIRect r = qv::UI::ScreenRectOf(*rt, *canvas->rootCanvas());
+        qv::Vec2 centre = r.center();
+        qv::InputState& input = w.input();
+        if (!holding_) {
+            input.QueuePointerDown(centre);
+            holding_ = true;
+            at_ = centre;
+            return;
+        }
+        Vec3 dir = Choose(*player);
+        at_ = {centre.x + dir.x * r.width * 0.5f, centre.y + dir.z * r.height * 0.5f};
+        input.QueuePointerMove(at_);
+    }
+
+    qv::World* hooked_ = nullptr;
+    bool on_ = false;
+    bool holding_ = false;
+    qv::Vec2 at_{};
+};
+
+Bot& TheBot() {
+    static Bot bot;
+    return bot;
+}
+
+const bool kRegistered = [] {
+    app::Autopilot::Register([](bool on) { TheBot().Switch(on); });
+    return true;
+}();
+
+}  // namespace
