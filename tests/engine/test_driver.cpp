@@ -328,10 +328,18 @@ TEST_CASE("driver: stored settings are edited, printed, kept on disk and across 
     CHECK(r.status == 0);
     CHECK(r.out == "{\"SHIRT_PREFAB_KEY\":\"shirt_2\",\"coins\":57,\"key with spaces\":\"two words\"}\n");
 
-    // A second run on the same data folder finds them.
+    // A second run on the same data folder finds them (next to whatever the game itself
+    // stored during the first run's frames).
     Run again = box.Play("prefs\ndel-pref coins\nframes 1\n");
     CHECK(again.status == 0);
-    CHECK(again.out == r.out);
+    auto stored = qv::Json::Parse(again.out);
+    REQUIRE(stored);
+    REQUIRE(stored->Get("coins"));
+    REQUIRE(stored->Get("SHIRT_PREFAB_KEY"));
+    REQUIRE(stored->Get("key with spaces"));
+    CHECK(*stored->Get("coins") == qv::Json(57));
+    CHECK(*stored->Get("SHIRT_PREFAB_KEY") == qv::Json("shirt_2"));
+    CHECK(*stored->Get("key with spaces") == qv::Json("two words"));
     Run third = box.Play("expect-pref coins == null\nexpect-pref \"key with spaces\" == two words\n");
     CHECK(third.err == "");
     CHECK(third.status == 0);
