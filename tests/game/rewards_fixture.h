@@ -26,6 +26,11 @@
 namespace testing {
 
 struct RewardsWorld {
+    // The program's own world is made on its first use and becomes the current world;
+    // making it first keeps this test's world the current one.
+    struct ProgramFirst {
+        ProgramFirst() { qv::Program::Get(); }
+    } programFirst;
     qv::World world;
     qv::Settings settings;
     std::filesystem::path folder;
