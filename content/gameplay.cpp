@@ -42,15 +42,16 @@ struct GameplayTuning {
     int enemyPreload = 10;
     float spawnRadius = 24.f;  // just out of sight of the portrait camera
     int spawnPointCount = 10;
-    // Coins: four places on each of the nine tiles, ten out at a time.
-    int maxCoin = 10;
-    int coinPreload = 10;
+    // Coins: four places on each of the nine tiles, fourteen out at a time.
+    int maxCoin = 14;
+    int coinPreload = 14;
     float coinSpin = 160;      // degrees per second
     float coinHeight = 0.7f;
     // Camera: high behind the player, looking down and ahead, framed for portrait play.
-    qv::Vec3 cameraOffset{0, 19.f, -12.f};
-    float cameraPitch = 54.f;
-    float menuFOV = 50.f, beginDragFOV = 60.f, endDragFOV = 57.f, gameplayFOV = 58.f;
+    qv::Vec3 cameraOffset{0, 15.f, -9.5f};
+    float cameraPitch = 56.f;
+    // Closer on the menu; holding the joystick widens the view, letting go settles it.
+    float menuFOV = 46.f, beginDragFOV = 58.f, endDragFOV = 54.f, gameplayFOV = 54.f;
     // Labels rise from the footballer's head.
     float labelRise = 3.5f;
     // Fog fades the far tiles into the stadium colour.
