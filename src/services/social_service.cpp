@@ -142,31 +142,24 @@ void SocialService::UnlockAchievement(const std::string& id) {
     games::ReportProgress(id, 100.0, [](bool) {});
 }
 
-void SocialService::ShowLeaderBoard() {
+// Shows a games-service screen, signing in first when needed; a failed sign-in shows the
+// network notice instead.
+static void ShowSignedIn(void (*show)()) {
     if (games::IsAuthenticated()) {
-        games::ShowLeaderboardUI();
+        show();
         return;
     }
-    Login([](bool ok) {
+    SocialService::Login([show](bool ok) {
         if (ok)
-            games::ShowLeaderboardUI();
+            show();
         else
             ShowNetworkNotice();
     });
 }
 
-void SocialService::ShowAchievement() {
-    if (games::IsAuthenticated()) {
-        games::ShowAchievementsUI();
-        return;
-    }
-    Login([](bool ok) {
-        if (ok)
-            games::ShowAchievementsUI();
-        else
-            ShowNetworkNotice();
-    });
-}
+void SocialService::ShowLeaderBoard() { ShowSignedIn(&games::ShowLeaderboardUI); }
+
+void SocialService::ShowAchievement() { ShowSignedIn(&games::ShowAchievementsUI); }
 
 void SocialService::LogOut() { qv::Prefs::SetInt(IS_LOGGED_IN, 1); }
 
