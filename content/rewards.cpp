@@ -9,8 +9,10 @@
 #include "content/ui_kit.h"
 #include "engine/render/animator.h"
 #include "engine/render/particles.h"
+#include "engine/storage/prefs.h"
 #include "rewards/gift_pages.h"
 #include "rewards/revive.h"
+#include "store/store_manager.h"
 #include "ui/screens.h"
 #include "ui/ui_button.h"
 
@@ -281,8 +283,15 @@ void BuildOfferRow(qv::GameObject& pageRoot, game::UIGameOver& page) {
         h->OpenFreeGiftPanel();
         ShowGiftPage("FreeGiftPage");
     });
+    // A won item is celebrated on the character gift page, behind the reward dialog (an
+    // unlock that finds nothing to win leaves the wallet alone and shows nothing).
     page.unlockItem = MakeOfferBox(*row, "unlockItem", art.star, colors::kAccent, "UNLOCK", [h] {
-        if (h) h->UnlockItem(false);
+        if (!h) return;
+        int before = qv::Prefs::GetInt(game::StoreManager::DEFAULT_VIRTUAL_CURENCY);
+        h->UnlockItem(false);
+        if (qv::Prefs::GetInt(game::StoreManager::DEFAULT_VIRTUAL_CURENCY) == before) return;
+        h->OpenCharacterGiftPanel();
+        ShowGiftPage("CharacterGiftPage");
     });
     page.fbLike = MakeOfferBox(*row, "fbLike", art.heartIcon, qv::Color(0.25f, 0.40f, 0.85f, 1), "LIKE US", [h] {
         if (h) h->Like();
