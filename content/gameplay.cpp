@@ -52,8 +52,9 @@ struct GameplayTuning {
     float cameraPitch = 56.f;
     // Closer on the menu; holding the joystick widens the view, letting go settles it.
     float menuFOV = 46.f, beginDragFOV = 58.f, endDragFOV = 54.f, gameplayFOV = 54.f;
-    // Labels rise from the footballer's head.
+    // Labels rise from above the footballer's head.
     float labelRise = 3.5f;
+    float labelHeight = 2.6f;
     // Fog fades the far tiles into the stadium colour.
     float fogStart = 35.f, fogEnd = 95.f;
     float triggerRadiusPlayer = 0.5f, triggerRadiusEnemy = 0.55f, triggerRadiusCoin = 0.8f;
@@ -141,7 +142,12 @@ void BuildCoin(qv::GameObject& root) {
 }
 
 void BuildLabel(qv::GameObject& root, const char* text, qv::Color color, float size) {
-    qv::GameObject* t = root.world().CreateObject("Text", &root);
+    // The label is placed at the footballer's feet; its text starts above his head,
+    // turned to face the camera (the rig never turns), and rises along the screen's up.
+    qv::GameObject* lift = root.world().CreateObject("Lift", &root);
+    lift->localPosition = {0, kTuning.labelHeight, 0};
+    lift->localRotation = qv::Quat::Euler(kTuning.cameraPitch, 0, 0);
+    qv::GameObject* t = root.world().CreateObject("Text", lift);
     auto& tm = t->AddComponent<qv::TextMesh>();
     tm.text = text;
     tm.color = color;
@@ -255,8 +261,6 @@ void BuildGameplay(qv::World& w, GameplayRefs& out) {
 
     // ---- pools
     auto& popUpPool = MakePool(w, "PopUpPool", {tpl.pointLabel, tpl.lifeLabel, tpl.coinLabel}, 3);
-    // Labels face the camera: the rig never turns, so the pool takes the camera's turn.
-    popUpPool.gameObject().localRotation = camObj->localRotation;
     auto& enemyPool = MakePool(w, "EnemyPool", {tpl.enemy}, kTuning.enemyPreload);
     auto& coinPool = MakePool(w, "CoinPool", {tpl.coin}, kTuning.coinPreload);
 
