@@ -63,14 +63,15 @@ struct GameplayTuning {
 };
 const GameplayTuning kTuning;
 
-// Shirt and trouser colours of the opponents' costumes; the player wears the store's.
+// Shirt and trouser colours of the opponents' costumes, kept clear of the store's shirt
+// colours (red, blue, green, yellow, purple, orange) so the player always stands out.
 struct CostumeColors {
     const char* name;
     unsigned shirt, pant;
 };
 const CostumeColors kCostumes[] = {
-    {"Reds", 0xd63a3a, 0xf4f4f4}, {"Blues", 0x2f6fd6, 0x1e2a44}, {"Golds", 0xf2b51d, 0x222222},
-    {"Purples", 0x7b3fc4, 0xeeeeee}, {"Blacks", 0x222428, 0x222428},
+    {"Blacks", 0x232428, 0xf2f2f2}, {"Whites", 0xf4f4f4, 0x232428}, {"Cyans", 0x22c3c6, 0xf4f4f4},
+    {"Pinks", 0xff6fae, 0x2a2a3a},  {"Maroons", 0x6e1a2c, 0xf4f4f4},
 };
 
 qv::MaterialRef Mat(const std::string& name, unsigned hex) { return qv::Material::Make(name, qv::Color::Hex(hex)); }
