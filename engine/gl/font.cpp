@@ -139,6 +139,10 @@ std::vector<std::string> FontLibrary::SearchPaths(const char* file) {
     std::vector<std::string> out;
     if (const char* dir = std::getenv("QV_FONT_DIR"); dir && *dir)
         out.push_back(std::string(dir) + "/" + file);
+#if defined(__EMSCRIPTEN__)
+    // The web build packs both faces into its preloaded data at /fonts.
+    out.push_back(std::string("/fonts/") + file);
+#endif
     out.push_back(std::string("/usr/share/fonts/truetype/dejavu/") + file);
     out.push_back(std::string("/usr/local/share/fonts/truetype/dejavu/") + file);
     out.push_back(std::string("/usr/share/fonts/TTF/") + file);

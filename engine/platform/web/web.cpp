@@ -1,0 +1,374 @@
+#include "engine/platform/web/web.h"
+
+#include <GLES2/gl2.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "engine/audio/mixer.h"
+#include "engine/core/log.h"
+#include "engine/gl/capture.h"
+#include "engine/gl/gl_api.h"
+#include "engine/gl/renderer.h"
+#include "engine/platform/web/main_loop.h"
+#include "engine/platform/web/web_audio.h"
+#include "engine/platform/web/web_settings.h"
+#include "engine/sdk/sdk.h"
+#include "engine/sdk/share.h"
+#include "engine/storage/settings.h"
+#include "engine/ui/font.h"
+
+// ---- the page's side -----------------------------------------------------------------
+
+// The address goes to window.open as the very string given: never evaluated, never
+// turned into markup. "noopener" keeps the opened page away from this one.
+EM_JS(void, qv_web_open_url, (const char* url), {
+    window.open(UTF8ToString(url), "_blank", "noopener");
+});
+
+// Offers a PNG to the player: the share sheet where the browser shares files, otherwise
+// a download of the file.
+EM_JS(void, qv_web_offer_png, (const unsigned char* data, int size, const char* name), {
+    var bytes = HEAPU8.slice(data, data + size);
+    var fileName = UTF8ToString(name);
+    var blob = new Blob([bytes], { type: "image/png" });
+    var download = function() {
+        var url = URL.createObjectURL(blob);
+        var a = document.createElement("a");
+        a.href = url;
+        a.download = fileName;
+        a.style.display = "none";
+        document.body.appendChild(a);
+        a.click();
+        setTimeout(function() { URL.revokeObjectURL(url); a.remove(); }, 1000);
+    };
+    try {
+        var file = new File([blob], fileName, { type: "image/png" });
+        if (navigator.canShare && navigator.canShare({ files: [file] })) {
+            navigator.share({ files: [file] }).catch(function(e) {
+                if (!e || e.name !== "AbortError") download();
+            });
+            return;
+        }
+    } catch (e) {
+    }
+    download();
+});
+
+EM_JS(void, qv_web_status, (const char* page, double frames, int hidden), {
+    var s = window.quorvane || (window.quorvane = {});
+    s.page = page ? UTF8ToString(page) : null;
+    s.frames = frames;
+    s.hidden = !!hidden;
+});
+
+EM_JS(void, qv_web_first_frame, (), {
+    var s = window.quorvane || (window.quorvane = {});
+    s.firstFrameMs = performance.now();
+    var loading = document.getElementById("loading");
+    if (loading) loading.remove();
+});
+
+namespace qv::web {
+
+struct WebFrontEnd::Impl {
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    glx::GLRenderer renderer;
+    WebAudio audio;
+    LocalStorage storage;
+    std::unique_ptr<Settings> settings;
+    bool metricsInstalled = false;
+};
+
+namespace {
+
+WebFrontEnd* g_front = nullptr;  // the page's one front end, for the C callbacks
+
+// The GL entry points are linked in statically: the loader's names map straight to them.
+void* StaticGetProc(const char* name) {
+#define QV_WEB_PROC(ret, fn, args) \
+    if (!std::strcmp(name, "gl" #fn)) return reinterpret_cast<void*>(&::gl##fn);
+    QV_GL_FUNCTIONS(QV_WEB_PROC)
+#undef QV_WEB_PROC
+    return nullptr;
+}
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
+    if (!g_front) return EM_FALSE;
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        InputEvent out;
+        bool got = false;
+        double x = double(t.targetX), y = double(t.targetY);
+        switch (type) {
+            case EMSCRIPTEN_EVENT_TOUCHSTART: got = g_front->pointer().TouchStart(t.identifier, x, y, out); break;
+            case EMSCRIPTEN_EVENT_TOUCHMOVE: got = g_front->pointer().TouchMove(t.identifier, x, y, out); break;
+            default: got = g_front->pointer().TouchEnd(t.identifier, x, y, out); break;
+        }
+        if (got) g_front->Queue(out);
+    }
+    return EM_TRUE;  // no scrolling, no zoom, no emulated mouse events
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
+    if (!g_front) return EM_FALSE;
+    InputEvent out;
+    bool got = false;
+    double x = double(e->targetX), y = double(e->targetY);
+    switch (type) {
+        case EMSCRIPTEN_EVENT_MOUSEDOWN: got = g_front->pointer().MouseDown(e->button, x, y, out); break;
+        case EMSCRIPTEN_EVENT_MOUSEMOVE: got = g_front->pointer().MouseMove(x, y, out); break;
+        case EMSCRIPTEN_EVENT_MOUSEUP: got = g_front->pointer().MouseUp(e->button, x, y, out); break;
+        default: break;
+    }
+    if (got) g_front->Queue(out);
+    return EM_TRUE;
+}
+
+EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void*) {
+    if (!g_front || e->repeat) return EM_FALSE;
+    int code = KeyCode(e->key);
+    if (!code) return EM_FALSE;  // the browser keeps its own keys
+    g_front->Queue({InputEvent::KeyDown, {}, code});
+    return EM_TRUE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (g_front) g_front->SetHidden(e->hidden, MonotonicSeconds());
+    return EM_FALSE;
+}
+
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
+    InputEvent out;
+    if (g_front && g_front->pointer().Cancel(out)) g_front->Queue(out);
+    return EM_FALSE;
+}
+
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
+    if (g_front) g_front->SyncCanvasSize();
+    return EM_FALSE;
+}
+
+const char* OnBeforeUnload(int, const void*, void*) {
+    Program& p = Program::Get();
+    if (p.started()) p.settings().Flush();
+    return nullptr;  // no "leave this page?" question
+}
+
+}  // namespace
+
+WebFrontEnd::WebFrontEnd() : impl_(std::make_unique<Impl>()) {}
+
+WebFrontEnd::~WebFrontEnd() {
+    Program& p = Program::Get();
+    if (p.platform() == this) p.SetPlatform(nullptr);
+    if (g_front == this) g_front = nullptr;
+    if (impl_->metricsInstalled) FontMetrics::Install(nullptr);
+    impl_->audio.Close();
+    if (impl_->settings) {
+        impl_->settings->Flush();
+        p.SetSettings(nullptr);
+    }
+    if (impl_->context) {
+        emscripten_webgl_make_context_current(impl_->context);
+        impl_->renderer.Release();
+        emscripten_webgl_destroy_context(impl_->context);
+    }
+}
+
+bool WebFrontEnd::Open(const WebOptions& options, std::string& error) {
+    options_ = options;
+    std::error_code ec;
+    std::filesystem::create_directories(options.dataFolder, ec);
+    if (ec) {
+        error = "cannot make the data folder " + options.dataFolder.string() + ": " + ec.message();
+        return false;
+    }
+    sdk::SetDataFolder(options.dataFolder);
+    impl_->settings = std::make_unique<Settings>(
+        std::make_unique<WebSettingsStore>(impl_->storage, options.storageKey));
+    Program::Get().SetSettings(impl_->settings.get());
+
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.alpha = EM_FALSE;  // an opaque canvas: the page behind never shows through
+    attrs.depth = EM_TRUE;
+    attrs.stencil = EM_FALSE;
+    attrs.antialias = EM_TRUE;
+    attrs.premultipliedAlpha = EM_FALSE;
+    attrs.majorVersion = 1;
+    attrs.minorVersion = 0;
+    impl_->context = emscripten_webgl_create_context(options.canvas.c_str(), &attrs);
+    if (impl_->context <= 0) {
+        error = "this browser cannot make a WebGL context on " + options.canvas;
+        impl_->context = 0;
+        return false;
+    }
+    emscripten_webgl_make_context_current(impl_->context);
+    const char* missing = nullptr;
+    if (!glx::LoadGL(&StaticGetProc, true, this, &missing)) {
+        error = std::string("WebGL lacks ") + (missing ? missing : "an entry point");
+        return false;
+    }
+    if (!impl_->renderer.Init(error)) return false;
+    FontMetrics::Install(&impl_->renderer.metrics());
+    impl_->metricsInstalled = true;
+
+    g_front = this;
+    const char* c = options_.canvas.c_str();
+    emscripten_set_touchstart_callback(c, nullptr, EM_TRUE, &OnTouch);
+    emscripten_set_touchmove_callback(c, nullptr, EM_TRUE, &OnTouch);
+    emscripten_set_touchend_callback(c, nullptr, EM_TRUE, &OnTouch);
+    emscripten_set_touchcancel_callback(c, nullptr, EM_TRUE, &OnTouch);
+    emscripten_set_mousedown_callback(c, nullptr, EM_TRUE, &OnMouse);
+    emscripten_set_mousemove_callback(c, nullptr, EM_TRUE, &OnMouse);
+    emscripten_set_mouseup_callback(c, nullptr, EM_TRUE, &OnMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, &OnKey);
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, &OnVisibility);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, &OnBlur);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, &OnResize);
+    emscripten_set_beforeunload_callback(nullptr, &OnBeforeUnload);
+
+    if (options.sound) {
+        std::string why;
+        if (!impl_->audio.Open(AudioMixer::Shared(), why)) Log::Write("sound: " + why + "; the game runs silent");
+    }
+    SyncCanvasSize();
+    double now = MonotonicSeconds();
+    clock_.Start(now);
+    EmscriptenVisibilityChangeEvent vis;
+    if (emscripten_get_visibility_status(&vis) == EMSCRIPTEN_RESULT_SUCCESS && vis.hidden) SetHidden(true, now);
+    return true;
+}
+
+void WebFrontEnd::SyncCanvasSize() {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(options_.canvas.c_str(), &cssW, &cssH);
+    double ratio = emscripten_get_device_pixel_ratio();
+    if (ratio <= 0) ratio = 1;
+    int w = int(std::lround(cssW * ratio)), h = int(std::lround(cssH * ratio));
+    if (w <= 0 || h <= 0) {  // not laid out (yet): keep what the canvas has
+        emscripten_get_canvas_element_size(options_.canvas.c_str(), &w, &h);
+        cssW = w, cssH = h;
+    }
+    if (w != width_ || h != height_) emscripten_set_canvas_element_size(options_.canvas.c_str(), w, h);
+    width_ = w;
+    height_ = h;
+    pointer_.SetSizes(cssW, cssH, w, h);
+    World& world = Program::Get().world();
+    world.screenWidth = w;
+    world.screenHeight = h;
+}
+
+void WebFrontEnd::Queue(const InputEvent& e) { Program::Get().world().input().Queue(e); }
+
+void WebFrontEnd::SetHidden(bool hidden, double now) {
+    if (hidden) {
+        if (!clock_.Hide(now)) return;
+        InputEvent up;
+        if (pointer_.Cancel(up)) Queue(up);
+        AudioMixer::Shared().SetPaused(true);
+        impl_->audio.SetPaused(true);
+        // The player may never come back to this tab: everything changed goes out now.
+        if (Program::Get().started()) Program::Get().settings().Flush();
+    } else {
+        if (!clock_.Show(now)) return;
+        AudioMixer::Shared().SetPaused(false);
+        impl_->audio.SetPaused(false);
+    }
+    PublishStatus();
+}
+
+void WebFrontEnd::Draw() {
+    emscripten_webgl_make_context_current(impl_->context);
+    impl_->renderer.Render(Program::Get().world(), width_, height_);
+}
+
+void WebFrontEnd::Frame(double now) {
+    if (clock_.hidden()) return;
+    double dt = clock_.Tick(now);
+    Program::Get().Frame(dt);
+    Draw();
+    if (frames_++ == 0) qv_web_first_frame();
+    OfferNewShares();
+    if (frames_ % 15 == 1) PublishStatus();
+}
+
+void WebFrontEnd::PublishStatus() {
+    if (options_.pageName) {
+        std::string page = options_.pageName();
+        if (page != page_) page_ = std::move(page);
+    }
+    qv_web_status(page_.empty() ? nullptr : page_.c_str(), double(frames_), clock_.hidden() ? 1 : 0);
+}
+
+void WebFrontEnd::OfferNewShares() {
+    int shares = sdk::share::Shares();
+    if (shares < sharesSeen_) sharesSeen_ = 0;  // the program restarted
+    if (shares == sharesSeen_) return;
+    sharesSeen_ = shares;
+    // The share plugin numbers its pictures from 1 without gaps: the newest is the last
+    // number that exists.
+    std::filesystem::path folder = sdk::DataFolder() / "shared";
+    std::error_code ec;
+    int n = 0;
+    while (std::filesystem::exists(folder / ("share-" + std::to_string(n + 1) + ".png"), ec)) ++n;
+    if (n == 0) return;
+    std::string name = "share-" + std::to_string(n) + ".png";
+    std::ifstream in(folder / name, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) return;
+    std::string download = "quorvane-" + name;
+    qv_web_offer_png(bytes.data(), int(bytes.size()), download.c_str());
+}
+
+void WebFrontEnd::OpenURL(const std::string& url) { qv_web_open_url(url.c_str()); }
+
+void WebFrontEnd::Quit() {
+    // A page cannot close itself; the game goes on, as a phone's home button would leave it.
+    Log::Write("web: the game asked to quit; a page stays open");
+}
+
+bool WebFrontEnd::CaptureScreen(std::vector<uint8_t>& rgb, int& width, int& height) {
+    if (!impl_->context) return false;
+    // The drawing buffer is not kept after the browser composites it: draw the frame
+    // again and read it before returning to the browser.
+    Draw();
+    width = width_;
+    height = height_;
+    glx::ReadFramebuffer(width, height, rgb);
+    return true;
+}
+
+void WebFrontEnd::SetTargetFrameRate(int fps) { SetMainLoopRate(fps); }
+
+int RunWeb(const WebOptions& options) {
+    // The front end lives as long as the page: nothing tears it down.
+    static WebFrontEnd* front = new WebFrontEnd();
+    std::string error;
+    if (!front->Open(options, error)) {
+        std::cerr << "quorvane: " << error << std::endl;
+        return 3;
+    }
+    Program& program = Program::Get();
+    program.SetPlatform(front);
+    try {
+        if (!program.started()) program.Start();
+    } catch (const std::exception& e) {
+        std::cerr << "quorvane: the game failed to start: " << e.what() << std::endl;
+        return 3;
+    }
+    RunMainLoop([](double now) {
+        front->Frame(now);
+        return true;
+    });
+    return 0;
+}
+
+}  // namespace qv::web
