@@ -203,6 +203,35 @@ TEST_CASE("actions: RotateAlways turns a quarter turn per second until its runne
     CHECK(f.obj->forward().x == doctest::Approx(fwd.x));
 }
 
+TEST_CASE("actions: rotations end on their targets") {
+    const qv::Quat target = qv::Quat::Euler(0, 90, 0);
+    SUBCASE("RotateTo a rotation, spherical from the start") {
+        Fixture f;
+        f.Start([&] { return Actions::RotateTo(f.obj, target, 0.5f); });
+        f.Frame(0.25);
+        CHECK(qv::Angle(f.obj->rotation(), target) == doctest::Approx(45.f).epsilon(1e-3));
+        while (f.Frame(0.25)) {
+        }
+        CHECK(qv::Angle(f.obj->rotation(), target) == doctest::Approx(0.f).scale(1));
+    }
+    SUBCASE("RotateTo Euler angles, from the rotation of each frame") {
+        Fixture f;
+        f.Start([&] { return Actions::RotateTo(f.obj, Vec3(0, 90, 0), 0.5f); });
+        f.Frame(0.25);
+        CHECK(qv::Angle(f.obj->localRotation, target) == doctest::Approx(45.f).epsilon(1e-3));
+        f.Frame(0.25);
+        CHECK(f.obj->localRotation == target);
+    }
+    SUBCASE("RotateBy an offset in the object's own axes") {
+        Fixture f;
+        f.obj->localRotation = qv::Quat::Euler(0, 90, 0);
+        f.Start([&] { return Actions::RotateBy(f.obj, Vec3(0, 90, 0), 0.5f); });
+        while (f.Frame(0.1)) {
+        }
+        CHECK(qv::Angle(f.obj->rotation(), qv::Quat::Euler(0, 180, 0)) == doctest::Approx(0.f).scale(1));
+    }
+}
+
 TEST_CASE("noise: a permutation of 0..255, deterministic, about 0..1 and smooth") {
     std::set<int> values(std::begin(game::Util::Noise::p), std::end(game::Util::Noise::p));
     CHECK(values.size() == 256);

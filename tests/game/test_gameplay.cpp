@@ -847,3 +847,34 @@ TEST_CASE("stadium: with no choice stores stadium_1 and applies its ground and f
     CHECK(qv::RenderSettings::Get().fogColor == qv::Color(0.1f, 0.2f, 0.3f, 1));
     for (auto* t : f.tiles) CHECK(t->sprite == ground);
 }
+
+TEST_CASE("terrain: the middle terrain makes eight more from its data and the grid follows the player") {
+    MatchWorld m;
+    qv::GameObject* player = m.w.CreateObject("Player");
+    player->SetPosition({5, 0, 5});
+    qv::GameObject* root = m.Make("Terrain");
+    auto& own = root->AddComponent<Terrain>();
+    own.terrainData = std::make_shared<TerrainData>();
+    own.terrainData->size = {20, 3, 10};
+    auto& grid = root->AddComponent<InfinityTerrain>();
+    grid.PlayerObject = player;
+    root->SetActive(true);
+    m.w.Frame(0.02);
+    CHECK(grid.Cell(1, 1) == &own);
+    std::set<Terrain*> tiles;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            Terrain* t = grid.Cell(r, c);
+            REQUIRE(t);
+            CHECK(t->terrainData == own.terrainData);
+            CHECK(t->gameObject().position().x == doctest::Approx(float(r - 1) * 20));
+            CHECK(t->gameObject().position().z == doctest::Approx(-float(c - 1) * 10));
+            tiles.insert(t);
+        }
+    CHECK(tiles.size() == 9);
+    Terrain* east = grid.Cell(2, 1);
+    player->SetPosition({25, 0, 5});
+    m.w.Frame(0.02);
+    CHECK(grid.Cell(1, 1) == east);
+    CHECK(grid.Cell(2, 1)->gameObject().position().x == doctest::Approx(40.f));
+}
