@@ -80,21 +80,24 @@ bool OffscreenRenderer::Capture(World& world, std::vector<uint8_t>& rgb, int& wi
 
 void InstallHeadlessCapture() {
     HeadlessPlatform::SetOffscreenCapture([](std::vector<uint8_t>& rgb, int& w, int& h) {
-        // Made on first use and kept for the run; a failure is remembered so each
-        // screenshot after it answers at once.
-        static std::unique_ptr<OffscreenRenderer> renderer;
+        // Made on first use and kept until the process ends, on purpose never torn
+        // down: closing it at exit would unload the GL driver before the leak checker
+        // runs, and the driver's own allocations would then show up as unknown leaks
+        // that no suppression can name. A failure is remembered so each screenshot after
+        // it answers at once.
+        static OffscreenRenderer* renderer = nullptr;
         static bool failed = false;
         if (failed) return false;
         World& world = Program::Get().world();
         if (!renderer) {
-            renderer = std::make_unique<OffscreenRenderer>();
+            auto made = std::make_unique<OffscreenRenderer>();
             std::string error;
-            if (!renderer->Open(world.screenWidth, world.screenHeight, error)) {
+            if (!made->Open(world.screenWidth, world.screenHeight, error)) {
                 Log::Write("screenshot: " + error);
-                renderer.reset();
                 failed = true;
                 return false;
             }
+            renderer = made.release();
         }
         return renderer->Capture(world, rgb, w, h);
     });
