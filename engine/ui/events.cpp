@@ -23,14 +23,23 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
     }
     Mat4 m = rt.gameObject().LocalToWorld();
     Vec3 point = m.MultiplyPoint3x4({0, 0, 0});
-    Vec3 normal = Cross(m.MultiplyVector({1, 0, 0}), m.MultiplyVector({0, 1, 0}));
+    Vec3 ax = m.MultiplyVector({1, 0, 0}), ay = m.MultiplyVector({0, 1, 0});
+    Vec3 normal = Cross(ax, ay);
     float denom = Dot(normal, dir);
     // A rect scaled to nothing (a page zoomed from 0) has no plane and is never hit.
     if (std::fabs(denom) < 1e-12f || normal.SqrLength() < 1e-20f) return false;
     float t = Dot(normal, point - origin) / denom;
     if (camera && t < 0) return false;
     Vec3 hit = origin + dir * t;
-    out = m.Inverse().MultiplyPoint3x4(hit).xy();
+    // Local x and y of the hit within the rect's own plane. Solved in the plane (not by
+    // inverting the matrix), so a rect whose depth scale is zero, as a box zoomed to
+    // (1.1, 1.1, 0) is, still takes the pointer.
+    Vec3 d = hit - point;
+    float xx = Dot(ax, ax), xy = Dot(ax, ay), yy = Dot(ay, ay);
+    float det = xx * yy - xy * xy;
+    if (std::fabs(det) < 1e-20f) return false;
+    float dx = Dot(ax, d), dy = Dot(ay, d);
+    out = {(dx * yy - dy * xy) / det, (dy * xx - dx * xy) / det};
     return true;
 }
 

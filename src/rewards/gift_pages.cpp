@@ -19,9 +19,9 @@ namespace {
 constexpr const char* kOpenTrigger = "triggerToOpen";
 constexpr double kOpeningSeconds = 1.0;  // the box's opening animation
 
-// UI elements are flat: their z scale stays 1 (a zero z would leave the element with no
-// plane, so taps and reparenting could no longer find its rect).
-constexpr qv::Vec3 kFlat(float x, float y) { return {x, y, 1}; }
+// A zoom of a flat element: its depth scale goes to 0, as the page's moves are given.
+// UI elements take the pointer and keep their place under a zero depth scale.
+constexpr qv::Vec3 kFlat(float x, float y) { return {x, y, 0}; }
 
 void SetShown(const qv::Ref<qv::GameObject>& o, bool on) {
     if (o) o->SetActive(on);

@@ -50,7 +50,7 @@ void PopUp::Open(const std::string& /*title*/, const std::string& detailsText, c
 void PopUp::OpenWithoutAnimation() {
     ShowCanvas(true);
     if (panel) panel->color = panel->color.WithAlpha(0.7f);
-    if (popUpBox) popUpBox->localScale = {1, 1, 1};
+    if (popUpBox) popUpBox->localScale = {1, 1, 0};
     isOpen = true;
 }
 
@@ -100,8 +100,8 @@ qv::Routine PopUp::StartToOpen() {
     if (panel) StartRoutine(Actions::FadeTo(panel.get(), 0.7f, 0.2f));
     if (popUpBox) {
         popUpBox->localScale = {0, 0, 0};
-        co_await StartRoutine(Actions::ZoomTo(popUpBox.get(), {1.1f, 1.1f, 1}, 0.2f));
-        if (popUpBox) StartRoutine(Actions::ZoomTo(popUpBox.get(), {1, 1, 1}, 0.2f));
+        co_await StartRoutine(Actions::ZoomTo(popUpBox.get(), {1.1f, 1.1f, 0}, 0.2f));
+        if (popUpBox) StartRoutine(Actions::ZoomTo(popUpBox.get(), {1, 1, 0}, 0.2f));
     }
     isOpen = true;
 }
