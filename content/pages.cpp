@@ -19,13 +19,25 @@ constexpr qv::Vec2 kCentre{0.5f, 0.5f};
 constexpr qv::Vec2 kTop{0.5f, 1.f};
 constexpr qv::Vec2 kBottom{0.5f, 0.f};
 
-// Every page fills the canvas (the page manager zeroes its corner offsets too).
-void MakePageRoot(qv::GameObject& root) {
+// Sizes of the round icon buttons of the menu, in canvas units.
+constexpr float kRoundButton = 200;
+constexpr float kRoundIcon = 112;
+constexpr qv::Color kSlate{0.42f, 0.48f, 0.62f, 1};   // neutral buttons (settings, back, home)
+constexpr qv::Color kViolet{0.58f, 0.40f, 0.90f, 1};
+constexpr qv::Color kPink{0.96f, 0.42f, 0.56f, 1};
+constexpr qv::Color kNight{0.03f, 0.05f, 0.14f, 1};    // the shade behind result screens
+
+}  // namespace
+
+void MakePageCanvas(qv::GameObject& root) {
     auto& rt = root.AddComponent<qv::RectTransform>();
     rt.SetAnchors({0, 0}, {1, 1});
     rt.SetOffsetMin({0, 0});
     rt.SetOffsetMax({0, 0});
+    root.AddComponent<qv::Canvas>().sortOrder = kPageSortOrder;
 }
+
+namespace {
 
 // A button that calls one of the page's UIButton handlers.
 qv::GameObject* HandlerButton(qv::GameObject& parent, const char* name, qv::Vec2 anchor, qv::Vec2 pos,
@@ -37,15 +49,44 @@ qv::GameObject* HandlerButton(qv::GameObject& parent, const char* name, qv::Vec2
     }, sprite, fontSize);
 }
 
+// A round button with a white icon and its caption just below the disc.
 qv::GameObject* IconButton(qv::GameObject& parent, const char* name, qv::Vec2 pos, const qv::SpriteRef& icon,
                            qv::Color color, const char* caption, game::UIButton& handlers,
                            void (game::UIButton::*handler)()) {
-    qv::GameObject* b = HandlerButton(parent, name, kBottom, pos, {230, 230}, "", color, handlers, handler,
-                                      Art().roundButton);
-    qv::GameObject* i = MakeRect(*b, "Icon", kCentre, {0, 12}, {120, 120});
+    qv::GameObject* b = HandlerButton(parent, name, kBottom, pos, {kRoundButton, kRoundButton}, "", color, handlers,
+                                      handler, Art().roundButton);
+    qv::GameObject* i = MakeRect(*b, "Icon", kCentre, {0, 4}, {kRoundIcon, kRoundIcon});
     AddImage(*i, icon, colors::kWhite, false);
-    MakeLabel(*b, "Caption", kCentre, {0, -78}, {230, 50}, caption, 30, colors::kWhite);
+    Emboss(MakeLabel(*b, "Caption", kCentre, {0, -kRoundButton * 0.5f - 34}, {280, 50}, caption, 34, colors::kWhite));
     return b;
+}
+
+// A looping gentle pulse of a whole object (its scale), to draw the eye to the one
+// button that matters on a page.
+qv::AnimatorControllerRef PulseController() {
+    static qv::AnimatorControllerRef c = [] {
+        auto ctl = std::make_shared<qv::AnimatorController>("Pulse");
+        auto clip = std::make_shared<qv::AnimationClip>();
+        clip->name = "Pulse";
+        clip->length = 1.1f;
+        clip->loop = true;
+        const std::vector<qv::Keyframe> k{{0, 1}, {0.55f, 1.06f}, {1.1f, 1}};
+        clip->AddCurve("", qv::AnimProperty::ScaleX, k, qv::Interpolation::Smooth);
+        clip->AddCurve("", qv::AnimProperty::ScaleY, k, qv::Interpolation::Smooth);
+        ctl->AddState("Pulse", clip);
+        return ctl;
+    }();
+    return c;
+}
+
+// A wide button with an icon to the left of its label.
+void AddLeadingIcon(qv::GameObject& button, const qv::SpriteRef& icon, float size, float x) {
+    qv::GameObject* i = MakeRect(button, "Icon", kCentre, {x, 0}, {size, size});
+    AddImage(*i, icon, colors::kWhite, false);
+    if (qv::Text* label = LabelOf(button)) {
+        auto* rt = label->gameObject().GetComponent<qv::RectTransform>();
+        rt->SetOffsetMin({size * 0.6f, 0});
+    }
 }
 
 // A clip that moves or scales a path to a value and ends with the page's "OnExit".
@@ -79,7 +120,7 @@ qv::AnimatorControllerRef MenuController() {
 }
 
 void BuildMenuPage(qv::GameObject& root) {
-    MakePageRoot(root);
+    MakePageCanvas(root);
     auto& menu = root.AddComponent<game::UIMenu>();
     auto& handlers = root.AddComponent<game::UIButton>();
     auto& sound = root.AddComponent<game::UISound>();
@@ -87,41 +128,47 @@ void BuildMenuPage(qv::GameObject& root) {
     const UiArt& art = Art();
 
     qv::GameObject* content = MakeStretched(root, "Content");
-    qv::GameObject* title = MakeRect(*content, "Title", kTop, {0, -330}, {1000, 260});
-    AddText(*title, "QUORVANE", 150, colors::kWhite).outline = true;
-    MakeLabel(*content, "Tagline", kTop, {0, -480}, {1000, 80}, "RUN. DODGE. MAKE THEM COLLIDE.", 40,
-              qv::Color(1, 1, 1, 0.85f));
+    qv::GameObject* title = MakeRect(*content, "Title", kTop, {0, -340}, {1040, 260});
+    Emboss(AddText(*title, "QUORVANE", 156, colors::kWhite));
+    qv::GameObject* tagBand = MakeRect(*content, "TaglineBand", kTop, {0, -500}, {860, 76});
+    AddImage(*tagBand, art.button, qv::Color(0.03f, 0.06f, 0.16f, 0.45f), false);
+    MakeLabel(*tagBand, "Tagline", kCentre, {0, 0}, {860, 76}, "RUN. DODGE. MAKE THEM COLLIDE.", 38,
+              colors::kAccent);
 
-    // The main group; the settings group slides in over it.
+    // The main group; the settings group slides in over it. Rows from the bottom: two
+    // round buttons, three round buttons, then the play button.
     qv::GameObject* main = MakeRect(*content, "MenuButtons", kBottom, {0, 0}, {1080, 900}, {0.5f, 0});
     menu.menuButtons = main;
-    HandlerButton(*main, "PlayButton", kBottom, {0, 700}, {620, 210}, "PLAY", colors::kGo, handlers,
-                  &game::UIButton::Play, art.button, 96);
-    IconButton(*main, "StoreButton", {-330, 400}, art.star, colors::kAccent, "STORE", handlers,
+    qv::GameObject* play = HandlerButton(*main, "PlayButton", kBottom, {0, 720}, {640, 200}, "PLAY", colors::kGo,
+                                         handlers, &game::UIButton::Play, art.button, 100);
+    AddLeadingIcon(*play, art.play, 110, -170);
+    play->AddComponent<qv::Animator>(PulseController());
+    const float row1 = 455, row2 = 190;
+    IconButton(*main, "StoreButton", {-320, row1}, art.shop, colors::kAccent, "STORE", handlers,
                &game::UIButton::Purchase);
-    IconButton(*main, "LeaderboardButton", {0, 400}, art.star, colors::kSky, "SCORES", handlers,
+    IconButton(*main, "LeaderboardButton", {0, row1}, art.trophy, colors::kSky, "SCORES", handlers,
                &game::UIButton::Leaderboard);
-    IconButton(*main, "AchievementsButton", {330, 400}, art.star, qv::Color(0.6f, 0.4f, 0.9f, 1), "AWARDS",
-               handlers, &game::UIButton::Achievements);
-    IconButton(*main, "SettingsButton", {-170, 140}, art.soundOn, qv::Color(0.45f, 0.5f, 0.6f, 1), "SETTINGS",
-               handlers, &game::UIButton::Settings);
-    IconButton(*main, "ShareButton", {170, 140}, art.gift, qv::Color(0.95f, 0.45f, 0.55f, 1), "SHARE", handlers,
-               &game::UIButton::Share);
+    IconButton(*main, "AchievementsButton", {320, row1}, art.medal, kViolet, "AWARDS", handlers,
+               &game::UIButton::Achievements);
+    IconButton(*main, "SettingsButton", {-160, row2}, art.gear, kSlate, "SETTINGS", handlers,
+               &game::UIButton::Settings);
+    IconButton(*main, "ShareButton", {160, row2}, art.share, kPink, "SHARE", handlers, &game::UIButton::Share);
 
     qv::GameObject* more = MakeRect(*content, "SettingsButtons", kBottom, {0, 0}, {1080, 900}, {0.5f, 0});
     more->localPosition.x = 600;
     menu.settingsMoreButton = more;
-    qv::GameObject* soundButton = IconButton(*more, "SoundButton", {-330, 400}, art.soundOn, colors::kSky,
-                                             "SOUND", handlers, &game::UIButton::ToggleSound);
+    qv::GameObject* soundButton = IconButton(*more, "SoundButton", {-320, row1}, art.soundOn, colors::kSky, "SOUND",
+                                             handlers, &game::UIButton::ToggleSound);
     sound.soundImage = soundButton->Find("Icon")->GetComponent<qv::Image>();
     sound.soundOnSprite = art.soundOn;
     sound.soundOffSprite = art.soundOff;
-    IconButton(*more, "RateButton", {0, 400}, art.star, colors::kAccent, "RATE", handlers, &game::UIButton::Rate);
-    IconButton(*more, "LikeButton", {330, 400}, art.heartIcon, colors::kStop, "LIKE", handlers,
+    IconButton(*more, "RateButton", {0, row1}, art.star, colors::kAccent, "RATE", handlers, &game::UIButton::Rate);
+    IconButton(*more, "LikeButton", {320, row1}, art.heartIcon, colors::kStop, "LIKE", handlers,
                &game::UIButton::Like);
-    IconButton(*more, "MoreButton", {-170, 140}, art.gift, colors::kGo, "MORE", handlers, &game::UIButton::More);
-    IconButton(*more, "SettingsBackButton", {170, 140}, art.circle, qv::Color(0.45f, 0.5f, 0.6f, 1), "BACK",
-               handlers, &game::UIButton::Settings);
+    IconButton(*more, "MoreButton", {-160, row2}, art.more, colors::kGo, "MORE GAMES", handlers,
+               &game::UIButton::More);
+    IconButton(*more, "SettingsBackButton", {160, row2}, art.back, kSlate, "BACK", handlers,
+               &game::UIButton::Settings);
     more->SetActive(false);
 }
 
@@ -161,7 +208,7 @@ qv::AnimatorControllerRef GamePlayController() {
 }
 
 void BuildGamePlayPage(qv::GameObject& root) {
-    MakePageRoot(root);
+    MakePageCanvas(root);
     auto& page = root.AddComponent<game::UIGamePlay>();
     auto& score = root.AddComponent<game::UIGamePlayScore>();
     auto& anim = root.AddComponent<qv::Animator>(GamePlayController());
@@ -199,7 +246,7 @@ qv::AnimatorControllerRef GameOverController() {
 }
 
 void BuildGameOverPage(qv::GameObject& root) {
-    MakePageRoot(root);
+    MakePageCanvas(root);
     auto& page = root.AddComponent<game::UIGameOver>();
     auto& scores = root.AddComponent<game::UIGameOverScore>();
     auto& handlers = root.AddComponent<game::UIButton>();

@@ -20,6 +20,13 @@
 namespace content {
 
 void RegisterPageArt();
+
+// Pages are nested canvases drawn below the rest of the main canvas, so the HUD, the
+// gift pages and the loading panel of page switches stay above whichever page the page
+// manager makes last. MakePageCanvas gives a page's root that canvas and fills the screen
+// (the page manager zeroes its corner offsets too); every page template starts with it.
+constexpr int kPageSortOrder = -1;
+void MakePageCanvas(qv::GameObject& root);
 qv::TemplateRef MenuPageTemplate();
 qv::TemplateRef GamePlayPageTemplate();
 qv::TemplateRef GameOverPageTemplate();
@@ -34,6 +41,9 @@ void BuildHud(qv::GameObject& canvasRoot, HudRefs& out);
 struct UiArt {
     qv::SpriteRef panel, button, roundButton, coinIcon, heartIcon, soundOn, soundOff, lock, star, gift,
         white, circle;
+    // White icons for tinting (96 pixels): menu and page buttons.
+    qv::SpriteRef play, trophy, medal, gear, share, home, back, shop, close, plus, more;
+    qv::SpriteRef shade;  // white, alpha rising towards the bottom: behind result screens
 };
 const UiArt& Art();
 

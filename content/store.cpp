@@ -302,10 +302,7 @@ void AddHandlerButton(qv::GameObject& parent, const std::string& name, qv::Vec2 
 
 void BuildStorePage(qv::GameObject& root) {
     qv::World& w = root.world();
-    auto& rt = root.AddComponent<qv::RectTransform>();
-    rt.SetAnchors({0, 0}, {1, 1});
-    rt.SetOffsetMin({0, 0});
-    rt.SetOffsetMax({0, 0});
+    MakePageCanvas(root);
     auto& page = root.AddComponent<game::UIPurchase>();
     page.bgMovespeed = kBackgroundDrift;
 

@@ -1,5 +1,7 @@
 #include "content/ui_kit.h"
 
+#include <algorithm>
+
 namespace content::ui {
 
 qv::GameObject* MakeCanvas(qv::World& w, const std::string& name, int sortOrder, qv::RenderMode mode,
@@ -64,7 +66,10 @@ qv::GameObject* MakeButton(qv::GameObject& parent, const std::string& name, qv::
     if (onClick) button.AddListener(std::move(onClick));
     if (!label.empty()) {
         qv::GameObject* l = MakeStretched(*b, "Label");
-        AddText(*l, label, fontSize, colors::kWhite).shadow = true;
+        qv::Text& t = AddText(*l, label, fontSize, colors::kWhite);
+        t.shadow = true;
+        t.shadowColor = qv::Color(0, 0, 0, 0.28f);
+        t.shadowDistance = {0, -std::max(2.f, fontSize * 0.05f)};
     }
     return b;
 }
@@ -74,6 +79,17 @@ qv::Text& MakeLabel(qv::GameObject& parent, const std::string& name, qv::Vec2 an
                     qv::Alignment alignment) {
     qv::GameObject* o = MakeRect(parent, name, anchor, pos, size);
     return AddText(*o, text, fontSize, color, alignment);
+}
+
+qv::Text& Emboss(qv::Text& text) {
+    const float d = std::max(2.f, text.fontSize * 0.035f);
+    text.outline = true;
+    text.outlineColor = qv::Color(0.05f, 0.08f, 0.16f, 0.55f);
+    text.outlineDistance = {d, -d};
+    text.shadow = true;
+    text.shadowColor = qv::Color(0.02f, 0.04f, 0.1f, 0.45f);
+    text.shadowDistance = {0, -2.2f * d};
+    return text;
 }
 
 qv::Text* LabelOf(qv::GameObject& button) {

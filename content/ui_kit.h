@@ -52,6 +52,10 @@ qv::Text& MakeLabel(qv::GameObject& parent, const std::string& name, qv::Vec2 an
                     qv::Vec2 size, const std::string& text, float fontSize, qv::Color color,
                     qv::Alignment alignment = qv::Alignment::MiddleCenter);
 
+// Gives a text the game's headline look: a dark outline and a drop shadow, both sized
+// to the font so they read at phone size over the bright pitch. Returns the text.
+qv::Text& Emboss(qv::Text& text);
+
 // The Text of a button made by MakeButton.
 qv::Text* LabelOf(qv::GameObject& button);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 
 #include "content/pages.h"
 
@@ -77,11 +78,63 @@ qv::SpriteRef Circle(const char* name, int size, const std::function<Color(float
     return qv::MakeSprite(name, tex);
 }
 
-float Heart(float x, float y) {
-    // Implicit heart curve, x and y in about -1.3..1.3; negative inside.
-    y = y + 0.25f;
-    float a = x * x + y * y - 1;
-    return a * a * a - x * x * y * y * y;
+// ---- icon shapes: signed distances in icon units (0..1, y up), negative inside ------
+
+using qv::Vec2;
+
+float Disc(Vec2 p, Vec2 c, float r) { return std::hypot(p.x - c.x, p.y - c.y) - r; }
+float Ring(Vec2 p, Vec2 c, float r, float halfWidth) { return std::fabs(Disc(p, c, r)) - halfWidth; }
+float Box(Vec2 p, Vec2 c, Vec2 half) {
+    float qx = std::fabs(p.x - c.x) - half.x, qy = std::fabs(p.y - c.y) - half.y;
+    return std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f);
+}
+// Distance to the segment a-b (subtract a half width for a capsule).
+float Segment(Vec2 p, Vec2 a, Vec2 b) {
+    Vec2 pa{p.x - a.x, p.y - a.y}, ba{b.x - a.x, b.y - a.y};
+    float h = qv::Clamp01((pa.x * ba.x + pa.y * ba.y) / (ba.x * ba.x + ba.y * ba.y));
+    return std::hypot(pa.x - ba.x * h, pa.y - ba.y * h);
+}
+// A convex polygon, corners counter-clockwise; exact inside, close enough outside for
+// a one-pixel edge.
+float Polygon(Vec2 p, std::initializer_list<Vec2> corners) {
+    float d = -1e9f;
+    const Vec2* v = corners.begin();
+    size_t n = corners.size();
+    for (size_t i = 0; i < n; ++i) {
+        Vec2 a = v[i], b = v[(i + 1) % n];
+        float ex = b.x - a.x, ey = b.y - a.y, len = std::hypot(ex, ey);
+        d = std::max(d, ((p.x - a.x) * ey - (p.y - a.y) * ex) / len);
+    }
+    return d;
+}
+// A five-pointed star, point up, between the inner and outer radius.
+float StarShape(Vec2 p, Vec2 c, float outer, float inner) {
+    float dx = p.x - c.x, dy = p.y - c.y;
+    float ang = std::atan2(dy, dx) - qv::kPi / 2;
+    float k = std::fabs(std::remainder(ang, 2 * qv::kPi / 5)) / (qv::kPi / 5);  // 0 at a point, 1 between
+    return std::hypot(dx, dy) - (outer + (inner - outer) * k);
+}
+float Speaker(Vec2 p, bool on) {
+    float body = std::min(Box(p, {0.26f, 0.5f}, {0.09f, 0.12f}) - 0.02f,
+                          Polygon(p, {{0.3f, 0.38f}, {0.52f, 0.2f}, {0.52f, 0.8f}, {0.3f, 0.62f}}) - 0.02f);
+    float extra;
+    if (on) {
+        float arcs = std::min(Ring(p, {0.5f, 0.5f}, 0.17f, 0.035f), Ring(p, {0.5f, 0.5f}, 0.3f, 0.035f));
+        // Only the part of the rings in a wedge to the right of the cone.
+        float wedge = std::max(0.6f - p.x, std::fabs(p.y - 0.5f) - (p.x - 0.5f) * 1.1f);
+        extra = std::max(arcs, wedge);
+    } else {
+        extra = std::min(Segment(p, {0.64f, 0.38f}, {0.86f, 0.62f}), Segment(p, {0.64f, 0.62f}, {0.86f, 0.38f})) - 0.045f;
+    }
+    return std::min(body, extra);
+}
+
+// A white 96-pixel icon from a signed distance in icon units; images tint it.
+qv::SpriteRef Icon(const char* name, const std::function<float(Vec2)>& shape) {
+    constexpr int n = 96;
+    return qv::MakeSprite(name, Paint(name, n, n, [&](float x, float y) {
+                              return Color(1, 1, 1, Cover(shape({x / n, y / n}) * n));
+                          }));
 }
 
 UiArt MakeArt() {
@@ -89,8 +142,12 @@ UiArt MakeArt() {
     a.white = qv::MakeSprite("White", Paint("White", 4, 4, [](float, float) { return Color::White(); }));
     a.panel = RoundRect("Panel", 128, 36, true);
     a.button = RoundRect("Button", 96, 30, true);
-    a.roundButton = Circle("RoundButton", 128, [](float, float y, float) {
-        float s = 0.9f + 0.1f * (y * 0.5f + 0.5f);
+    a.roundButton = Circle("RoundButton", 128, [](float x, float y, float) {
+        // Lit from above, with a darker lip along the bottom rim so the disc reads as a
+        // button that can be pressed.
+        float s = 0.92f + 0.08f * (y * 0.5f + 0.5f);
+        float lip = std::hypot(x, y - 0.1f) - 1.f;
+        if (lip > 0) s *= 0.78f;
         return Color(s, s, s, 1);
     });
     a.circle = Circle("Circle", 64, [](float, float, float) { return Color::White(); });
@@ -102,12 +159,11 @@ UiArt MakeArt() {
         float shine = qv::Clamp01(1 - std::fabs(x + y - 0.9f) * 3);
         return qv::Lerp(c, Color(1, 0.97f, 0.8f, 1), shine * 0.5f);
     });
-    a.heartIcon = qv::MakeSprite("Heart", Paint("Heart", 96, 96, [](float x, float y) {
-                                     float hx = (x / 96.f - 0.5f) * 2.7f, hy = (y / 96.f - 0.5f) * 2.7f;
-                                     float v = Heart(hx, hy);
-                                     float inside = v < 0 ? 1.f : qv::Clamp01(1 - v * 40);
-                                     return Color(1, 1, 1, inside);
-                                 }));
+    a.heartIcon = Icon("Heart", [](Vec2 p) {
+        float lobes = std::min(Disc(p, {0.355f, 0.63f}, 0.2f), Disc(p, {0.645f, 0.63f}, 0.2f));
+        float point = Polygon(p, {{0.5f, 0.13f}, {0.82f, 0.5f}, {0.5f, 0.66f}, {0.18f, 0.5f}});
+        return std::min(lobes, point);
+    });
     a.star = qv::MakeSprite("Star", Paint("Star", 96, 96, [](float x, float y) {
                                 float cx = x - 48, cy = y - 48;
                                 float ang = std::atan2(cy, cx);
@@ -116,25 +172,67 @@ UiArt MakeArt() {
                                 float edge = 22 + 22 * std::pow(k, 3.f);
                                 return Color(1, 1, 1, Cover(r - edge));
                             }));
-    auto speaker = [](float x, float y, bool on) {
-        float cx = x / 96.f, cy = y / 96.f;
-        float a = 0;
-        if (cx > 0.18f && cx < 0.36f && cy > 0.38f && cy < 0.62f) a = 1;                        // box
-        if (cx >= 0.36f && cx < 0.55f && std::fabs(cy - 0.5f) < (cx - 0.36f) * 1.3f + 0.12f) a = 1;  // cone
-        if (on) {
-            for (float rr : {0.16f, 0.27f}) {
-                float dx = cx - 0.52f, dy = cy - 0.5f, d = std::sqrt(dx * dx + dy * dy);
-                if (dx > 0.02f && std::fabs(d - rr) < 0.035f) a = 1;
-            }
-        } else {
-            float d1 = std::fabs((cx - 0.62f) - (cy - 0.38f)), d2 = std::fabs((cx - 0.62f) + (cy - 0.62f));
-            if (cx > 0.6f && cx < 0.86f && cy > 0.36f && cy < 0.64f && (d1 < 0.04f || d2 < 0.04f)) a = 1;
-        }
-        return Color(1, 1, 1, a);
-    };
-    a.soundOn = qv::MakeSprite("SoundOn", Paint("SoundOn", 96, 96, [&](float x, float y) { return speaker(x, y, true); }));
-    a.soundOff =
-        qv::MakeSprite("SoundOff", Paint("SoundOff", 96, 96, [&](float x, float y) { return speaker(x, y, false); }));
+    a.soundOn = Icon("SoundOn", [](Vec2 p) { return Speaker(p, true); });
+    a.soundOff = Icon("SoundOff", [](Vec2 p) { return Speaker(p, false); });
+    a.play = Icon("Play", [](Vec2 p) { return Polygon(p, {{0.34f, 0.18f}, {0.84f, 0.5f}, {0.34f, 0.82f}}) - 0.03f; });
+    a.trophy = Icon("Trophy", [](Vec2 p) {
+        // A cup (a box over a half disc), two handles, a stem and a base.
+        float cup = std::min(Box(p, {0.5f, 0.72f}, {0.22f, 0.13f}), std::max(Disc(p, {0.5f, 0.6f}, 0.22f), p.y - 0.6f));
+        float handles = std::min(Ring(p, {0.27f, 0.67f}, 0.11f, 0.035f), Ring(p, {0.73f, 0.67f}, 0.11f, 0.035f));
+        float stem = Box(p, {0.5f, 0.33f}, {0.045f, 0.08f});
+        float base = Box(p, {0.5f, 0.2f}, {0.18f, 0.055f}) - 0.02f;
+        return std::min({cup, handles, stem, base});
+    });
+    a.medal = Icon("Medal", [](Vec2 p) {
+        float ribbon = std::min(Polygon(p, {{0.40f, 0.56f}, {0.52f, 0.56f}, {0.38f, 0.95f}, {0.22f, 0.95f}}),
+                                Polygon(p, {{0.48f, 0.56f}, {0.60f, 0.56f}, {0.78f, 0.95f}, {0.62f, 0.95f}}));
+        float disc = Disc(p, {0.5f, 0.36f}, 0.25f);
+        float hole = StarShape(p, {0.5f, 0.36f}, 0.14f, 0.065f);
+        return std::min(ribbon, std::max(disc, -hole));
+    });
+    a.gear = Icon("Gear", [](Vec2 p) {
+        Vec2 d{p.x - 0.5f, p.y - 0.5f};
+        float r = std::sqrt(d.x * d.x + d.y * d.y), ang = std::atan2(d.y, d.x);
+        float tooth = qv::Clamp01(std::cos(8 * ang) * 2.5f + 0.5f);
+        float outer = r - (0.29f + 0.09f * tooth);
+        return std::max(outer, -(r - 0.12f));
+    });
+    a.share = Icon("Share", [](Vec2 p) {
+        const Vec2 a0{0.7f, 0.78f}, a1{0.3f, 0.5f}, a2{0.7f, 0.22f};
+        float dots = std::min({Disc(p, a0, 0.12f), Disc(p, a1, 0.12f), Disc(p, a2, 0.12f)});
+        float links = std::min(Segment(p, a1, a0), Segment(p, a1, a2)) - 0.04f;
+        return std::min(dots, links);
+    });
+    a.home = Icon("Home", [](Vec2 p) {
+        float roof = Polygon(p, {{0.12f, 0.52f}, {0.88f, 0.52f}, {0.5f, 0.88f}}) - 0.02f;
+        float body = Box(p, {0.5f, 0.35f}, {0.25f, 0.21f});
+        float door = Box(p, {0.5f, 0.24f}, {0.08f, 0.12f});
+        return std::max(std::min(roof, body), -door);
+    });
+    a.back = Icon("Back", [](Vec2 p) {
+        return std::min(Segment(p, {0.62f, 0.82f}, {0.33f, 0.5f}), Segment(p, {0.33f, 0.5f}, {0.62f, 0.18f})) - 0.075f;
+    });
+    a.shop = Icon("Shop", [](Vec2 p) {
+        float bag = Box(p, {0.5f, 0.38f}, {0.3f, 0.26f}) - 0.03f;
+        float handle = std::max(Ring(p, {0.5f, 0.64f}, 0.16f, 0.045f), 0.64f - p.y);
+        float slot = Disc(p, {0.5f, 0.44f}, 0.07f);
+        return std::max(std::min(bag, handle), -slot);
+    });
+    a.close = Icon("Close", [](Vec2 p) {
+        return std::min(Segment(p, {0.25f, 0.25f}, {0.75f, 0.75f}), Segment(p, {0.25f, 0.75f}, {0.75f, 0.25f})) - 0.08f;
+    });
+    a.plus = Icon("Plus", [](Vec2 p) {
+        return std::min(Segment(p, {0.5f, 0.2f}, {0.5f, 0.8f}), Segment(p, {0.2f, 0.5f}, {0.8f, 0.5f})) - 0.09f;
+    });
+    a.more = Icon("More", [](Vec2 p) {
+        return std::min({Disc(p, {0.2f, 0.5f}, 0.11f), Disc(p, {0.5f, 0.5f}, 0.11f), Disc(p, {0.8f, 0.5f}, 0.11f)});
+    });
+    // A soft vertical shade, darkest at the bottom: behind result screens, so the texts
+    // read over any pitch while the pitch still shows through at the top.
+    a.shade = qv::MakeSprite("Shade", Paint("Shade", 4, 64, [](float, float y) {
+                                 float t = 1 - y / 64.f;
+                                 return Color(1, 1, 1, 0.35f + 0.65f * t * t);
+                             }));
     a.lock = qv::MakeSprite("Lock", Paint("Lock", 96, 96, [](float x, float y) {
                                 float d = RoundRectDistance(x - 20, y - 12, 56, 44, 8);
                                 float cx = x - 48, cy = y - 56;
