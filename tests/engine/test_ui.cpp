@@ -297,6 +297,16 @@ TEST_CASE("ui: screen point to local point on an overlay canvas") {
     CHECK(Near(local, {20, -10}));
     CHECK(RectTransformUtility::RectangleContainsScreenPoint(Rect(knob), {270, 480 + 200}, nullptr));
     CHECK_FALSE(RectTransformUtility::RectangleContainsScreenPoint(Rect(knob), {270 + 5, 480 + 200}, nullptr));
+
+    // A dialog box zoomed to (1.1, 1.1, 0) has no depth, but is still flat on the screen:
+    // it keeps taking the pointer, and so do its buttons.
+    knob->localScale = {1.1f, 1.1f, 0};
+    GameObject* button = MakeImage(w, "button", knob, {40, 20}, {10, 10});
+    UI::PrepareFrame(w);
+    REQUIRE(RectTransformUtility::ScreenPointToLocalPointInRectangle(Rect(knob), {270 - 100 + 22, 480 + 200 - 11},
+                                                                     nullptr, local));
+    CHECK(Near(local, {20, -10}));
+    CHECK(UI::RaycastTop({270 - 100 + 11, 480 + 200 + 11}) == button);
 }
 
 // ---- text layout ------------------------------------------------------------------------
