@@ -1,0 +1,261 @@
+// Dialogs: the generic dialog's open and close timings and the moments it counts as open,
+// submit and cancel without animation, the revive box's synchronous close, buttons hidden
+// by empty labels; the reward dialog's kept label and kept callback, the coin dialog's
+// watch button and the C key.
+#include <doctest/doctest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "services/ad_service.h"
+#include "sound/sound_manager.h"
+#include "tests/game/flow_fixture.h"
+
+using flowtest::About;
+using flowtest::FlowWorld;
+using flowtest::kDt;
+
+namespace {
+
+// What a dialog's callback saw: the flag, and whether the dialog still counted as open.
+struct Calls {
+    std::vector<bool> flags;
+    std::vector<bool> openAtCall;
+    game::Callback Make(const bool* isOpen) {
+        return [this, isOpen](bool f) {
+            flags.push_back(f);
+            openAtCall.push_back(*isOpen);
+        };
+    }
+};
+
+// The dialogs with a sound manager whose `popUp` and `button` sources can be heard.
+struct DialogWorld : FlowWorld {
+    flowtest::Dialogs d;
+    game::SoundManager* sound = nullptr;
+    explicit DialogWorld(const char* name) : FlowWorld(name) {
+        qv::GameObject* o = Make("Sound");
+        sound = &o->AddComponent<game::SoundManager>();
+        sound->popUp = &MakeSource("PopUpSound");
+        sound->button = &MakeSource("ButtonSound");
+        o->SetActive(true);
+        d = flowtest::BuildDialogs(*this);
+        Frames(1);
+    }
+    game::PopUp& pop() { return *d.pop; }
+    game::IncentivePopUp& inc() { return *d.inc; }
+    bool canvasShown(const qv::Ref<qv::Canvas>& c) { return c && c->gameObject().activeSelf(); }
+};
+
+bool Near(qv::Vec3 a, qv::Vec3 b) {
+    return std::abs(a.x - b.x) < 1e-4f && std::abs(a.y - b.y) < 1e-4f && std::abs(a.z - b.z) < 1e-4f;
+}
+
+}  // namespace
+
+TEST_CASE("generic dialog: open after 0.2 s while the box settles, closed after 0.4 s, then the callback") {
+    DialogWorld w("popup");
+    CHECK_FALSE(w.canvasShown(w.pop().canvas));  // hidden when created
+    Calls submitted, replaced;
+    w.pop().Open("", "OLD", "A", "B", false, replaced.Make(&w.pop().isOpen), replaced.Make(&w.pop().isOpen));
+    w.pop().Open("ignored title", "RATE US?", "RATE", "LATER", false, submitted.Make(&w.pop().isOpen), nullptr);
+    CHECK(w.sound->popUp->isPlaying());
+    CHECK(w.canvasShown(w.pop().canvas));
+    CHECK_FALSE(w.pop().isOpen);
+    CHECK(w.pop().details->text == "RATE US?");
+
+    double tOpen = w.Until([&] { return w.pop().isOpen; });
+    CHECK(About(tOpen, 0.2));
+    // At its peak: the settle back to 1 has just taken its first step.
+    CHECK(w.pop().popUpBox->localScale.x > 1.08f);
+    CHECK(w.pop().popUpBox->localScale.z == 0.f);
+    w.Seconds(0.25);
+    CHECK(Near(w.pop().popUpBox->localScale, {1, 1, 0}));
+    CHECK(w.pop().panel->color.a == doctest::Approx(0.7f));
+    CHECK(w.pop().panel->color.r == doctest::Approx(0.1f));
+
+    w.pop().Submit();
+    CHECK(w.sound->button->isPlaying());
+    CHECK(submitted.flags.empty());
+    double tClosed = w.Until([&] { return !w.pop().isOpen; });
+    CHECK(About(tClosed, 0.4, 3));
+    CHECK(submitted.flags == std::vector<bool>{true});
+    CHECK(submitted.openAtCall == std::vector<bool>{false});
+    CHECK_FALSE(w.canvasShown(w.pop().canvas));
+    CHECK(w.pop().popUpBox->localScale == qv::Vec3{0, 0, 0});
+    CHECK(w.pop().panel->color.a == 0.f);
+    w.Seconds(0.5);
+    CHECK(submitted.flags.size() == 1);
+    CHECK(replaced.flags.empty());
+}
+
+TEST_CASE("generic dialog without animation: submit calls back before the close, cancel after it") {
+    struct Case {
+        bool submit;
+        bool calledAtOnce;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        CAPTURE(c.submit);
+        DialogWorld w("noanim");
+        Calls calls;
+        w.pop().Open("", "NO NETWORK", "OK", "CANCEL", true, calls.Make(&w.pop().isOpen),
+                     calls.Make(&w.pop().isOpen));
+        CHECK(w.pop().isOpen);  // at once
+        CHECK(w.pop().popUpBox->localScale == qv::Vec3{1, 1, 0});
+        CHECK(w.pop().panel->color.a == doctest::Approx(0.7f));
+        if (c.submit)
+            w.pop().Submit();
+        else
+            w.pop().Cancel();
+        CHECK(calls.flags.size() == (c.calledAtOnce ? 1u : 0u));
+        double tClosed = w.Until([&] { return !w.pop().isOpen; });
+        CHECK(About(tClosed, 0.4, 3));
+        REQUIRE(calls.flags.size() == 1);
+        CHECK(calls.flags[0]);
+        CHECK(calls.openAtCall[0] == c.calledAtOnce);
+        w.Seconds(0.5);
+        CHECK(calls.flags.size() == 1);
+    }
+}
+
+TEST_CASE("generic dialog: Close with the revive box shown hides everything inside the call") {
+    struct Case {
+        bool withCallback;
+    };
+    for (const Case& c : {Case{true}, Case{false}}) {
+        CAPTURE(c.withCallback);
+        DialogWorld w("revive");
+        Calls yes, no, closed;
+        w.pop().OpenRevivePopUp(yes.Make(&w.pop().isOpen), no.Make(&w.pop().isOpen));
+        CHECK(w.pop().isOpen);
+        CHECK(w.canvasShown(w.pop().canvas));
+        CHECK(w.pop().revivePopUp->activeSelf());
+        CHECK_FALSE(w.pop().popUpBox->activeSelf());
+        CHECK_FALSE(w.sound->popUp->isPlaying());
+
+        w.pop().Close(c.withCallback ? closed.Make(&w.pop().isOpen) : game::Callback{});
+        CHECK_FALSE(w.pop().isOpen);
+        CHECK_FALSE(w.canvasShown(w.pop().canvas));
+        CHECK_FALSE(w.pop().revivePopUp->activeSelf());
+        CHECK(closed.flags == (c.withCallback ? std::vector<bool>{true} : std::vector<bool>{}));
+        w.Seconds(0.5);
+        CHECK(yes.flags.empty());
+        CHECK(no.flags.empty());
+    }
+}
+
+TEST_CASE("generic dialog: a button shows only when it has a label") {
+    struct Case {
+        const char* submit;
+        const char* cancel;
+    };
+    for (const Case& c : {Case{"YES", "NO"}, Case{"OK", ""}, Case{"", "LATER"}, Case{"", ""}}) {
+        CAPTURE(c.submit);
+        CAPTURE(c.cancel);
+        DialogWorld w("labels");
+        w.pop().Open("", "?", c.submit, c.cancel, false, nullptr, nullptr);
+        CHECK(w.pop().submit->activeSelf() == (*c.submit != 0));
+        CHECK(w.pop().cancel->activeSelf() == (*c.cancel != 0));
+        if (*c.submit) CHECK(w.pop().submitTextValue->text == c.submit);
+        if (*c.cancel) CHECK(w.pop().cancelTextValue->text == c.cancel);
+        // A dialog without buttons still closes through Close.
+        w.Seconds(0.5);
+        w.pop().Close(nullptr);
+        CHECK(w.Until([&] { return !w.pop().isOpen; }) >= 0);
+    }
+}
+
+TEST_CASE("reward dialog: an empty button label keeps the last one; the character frame replaces the text") {
+    DialogWorld w("reward");
+    Calls first, second;
+    w.inc().characterImage->gameObject().SetActive(true);
+    w.inc().Open("50 COINS!", "COLLECT", false, first.Make(&w.inc().isOpen));
+    CHECK(w.sound->popUp->isPlaying());
+    CHECK_FALSE(w.inc().characterImage->gameObject().activeSelf());
+    CHECK(w.inc().details->gameObject().activeSelf());
+    CHECK_FALSE(w.inc().characterHolder->activeSelf());
+    CHECK(w.inc().popUpBox->activeSelf());
+    CHECK_FALSE(w.inc().coinPopUpBox->activeSelf());
+    double tOpen = w.Until([&] { return w.inc().isOpen; });
+    CHECK(About(tOpen, 0.2));
+    w.Seconds(0.25);
+    CHECK(Near(w.inc().popUpBox->localScale, {1, 1, 1}));
+    w.inc().ButtonAction();
+    double tClosed = w.Until([&] { return !w.inc().isOpen; });
+    CHECK(About(tClosed, 0.4, 3));
+    CHECK(first.flags == std::vector<bool>{true});
+    CHECK(first.openAtCall == std::vector<bool>{false});
+    CHECK_FALSE(w.inc().canvas->gameObject().activeSelf());
+
+    w.inc().Open("", "", true, second.Make(&w.inc().isOpen));
+    CHECK(w.inc().buttonTextValue->text == "COLLECT");
+    CHECK(w.inc().characterHolder->activeSelf());
+    CHECK_FALSE(w.inc().details->gameObject().activeSelf());
+    w.Seconds(0.5);
+    w.inc().Cancel(false);
+    w.Seconds(0.5);
+    CHECK(second.flags == std::vector<bool>{true});
+    CHECK(first.flags.size() == 1);
+}
+
+TEST_CASE("coin dialog: the watch button shows only when a video is loaded as it opens") {
+    struct Case {
+        bool loaded;
+    };
+    for (const Case& c : {Case{true}, Case{false}}) {
+        CAPTURE(c.loaded);
+        DialogWorld w("coins");
+        qv::GameObject* o = w.Make("Ads");
+        o->AddComponent<game::AdService>();
+        o->SetActive(true);
+        if (c.loaded) REQUIRE(w.Until([] { return game::AdService::IsVideoAvailable(); }) >= 0);
+        REQUIRE(game::AdService::IsVideoAvailable() == c.loaded);
+        w.inc().OpenCoinPopUp();
+        CHECK_FALSE(w.sound->popUp->isPlaying());
+        CHECK(w.inc().coinPopUpBox->activeSelf());
+        CHECK_FALSE(w.inc().popUpBox->activeSelf());
+        CHECK(w.inc().watchAd->activeSelf() == c.loaded);
+        w.Seconds(2);  // a video loads meanwhile: the open dialog does not change
+        CHECK(game::AdService::IsVideoAvailable());
+        CHECK(w.inc().watchAd->activeSelf() == c.loaded);
+        CHECK(w.inc().isOpen);
+        CHECK(Near(w.inc().coinPopUpBox->localScale, {1, 1, 1}));
+    }
+}
+
+TEST_CASE("coin dialog: its close calls the last reward dialog's callback, if any") {
+    struct Case {
+        bool rewardBefore;
+    };
+    for (const Case& c : {Case{true}, Case{false}}) {
+        CAPTURE(c.rewardBefore);
+        DialogWorld w("coinclose");
+        Calls reward;
+        if (c.rewardBefore) {
+            w.inc().Open("50 COINS!", "OK", false, reward.Make(&w.inc().isOpen));
+            w.Seconds(0.5);
+            w.inc().ButtonAction();
+            w.Seconds(0.5);
+            REQUIRE(reward.flags.size() == 1);
+        }
+        w.inc().OpenCoinPopUp();
+        w.Seconds(0.5);
+        w.inc().Cancel(true);
+        double tClosed = w.Until([&] { return !w.inc().isOpen; });
+        CHECK(About(tClosed, 0.4, 3));
+        CHECK(w.inc().coinPopUpBox->localScale == qv::Vec3{0, 0, 0});
+        CHECK(reward.flags == (c.rewardBefore ? std::vector<bool>{true, true} : std::vector<bool>{}));
+    }
+}
+
+TEST_CASE("coin dialog: the C key opens it") {
+    DialogWorld w("ckey");
+    w.Key(qv::Key::Letter('C'));
+    w.Frames(1);
+    CHECK(w.inc().canvas->gameObject().activeSelf());
+    CHECK(w.inc().coinPopUpBox->activeSelf());
+    CHECK_FALSE(w.inc().popUpBox->activeSelf());
+    CHECK(w.Until([&] { return w.inc().isOpen; }) >= 0);
+    CHECK_FALSE(w.pop().isOpen);
+}
