@@ -213,12 +213,11 @@ void BuildGamePlayPage(qv::GameObject& root) {
     auto& score = root.AddComponent<game::UIGamePlayScore>();
     auto& anim = root.AddComponent<qv::Animator>(GamePlayController());
     page.anim = &anim;
-    qv::Text& s = MakeLabel(root, "Score", kTop, {0, -200}, {700, 200}, "0", 150, colors::kWhite);
-    s.outline = true;
-    score.currentScoreText = &s;
-    qv::Text& cd = MakeLabel(root, "CountDownText", kCentre, {0, 250}, {800, 300}, "", 220, colors::kAccent);
-    cd.outline = true;
-    page.countDownText = &cd;
+    qv::Text& s = MakeLabel(root, "Score", kTop, {0, -190}, {700, 200}, "0", 150, colors::kWhite);
+    score.currentScoreText = &Emboss(s);
+    // The countdown sits above the footballer, clear of the opponents coming from ahead.
+    qv::Text& cd = MakeLabel(root, "CountDownText", kCentre, {0, 330}, {900, 320}, "", 260, colors::kAccent);
+    page.countDownText = &Emboss(cd);
     BuildJoystick(root);
 }
 
@@ -254,21 +253,29 @@ void BuildGameOverPage(qv::GameObject& root) {
     page.anim = &anim;
     const UiArt& art = Art();
 
-    qv::GameObject* title = MakeRect(root, "Title", kTop, {0, -260}, {1000, 200});
-    AddText(*title, "GAME OVER", 120, colors::kWhite).outline = true;
-    qv::Text& score = MakeLabel(root, "Score", kTop, {0, -470}, {800, 220}, "0", 190, colors::kAccent);
-    score.outline = true;
-    scores.currentScoreText = &score;
+    // A shade over the pitch, deepest at the bottom where the offers and buttons sit;
+    // it takes no taps.
+    qv::GameObject* shade = MakeStretched(root, "Shade");
+    AddImage(*shade, art.shade, kNight.WithAlpha(0.62f), false);
 
-    qv::GameObject* best = MakeRect(root, "BestParent", kTop, {0, -640}, {700, 110});
-    AddImage(*best, art.panel, qv::Color(0, 0, 0, 0.35f), false);
-    qv::Text& bestText = MakeLabel(*best, "BestScore", kCentre, {0, 0}, {680, 100}, "BEST 0", 64, colors::kWhite);
+    qv::GameObject* title = MakeRect(root, "Title", kTop, {0, -250}, {1040, 200});
+    Emboss(AddText(*title, "GAME OVER", 124, colors::kWhite));
+    qv::Text& score = MakeLabel(root, "Score", kTop, {0, -470}, {800, 240}, "0", 210, colors::kAccent);
+    scores.currentScoreText = &Emboss(score);
+
+    qv::GameObject* best = MakeRect(root, "BestParent", kTop, {0, -650}, {620, 110});
+    AddImage(*best, art.button, kNight.WithAlpha(0.55f), false);
+    qv::GameObject* trophy = MakeRect(*best, "Trophy", {0, 0.5f}, {70, 0}, {76, 76});
+    AddImage(*trophy, art.trophy, colors::kAccent, false);
+    qv::Text& bestText = MakeLabel(*best, "BestScore", kCentre, {30, 0}, {520, 100}, "BEST 0", 60, colors::kWhite);
     scores.bestScoreText = &bestText;
+    // Starts small: the menu of the page scales it in.
     best->localScale = {0.01f, 0.01f, 0.01f};
     page.bestParent = best;
 
     qv::GameObject* high = MakeRect(root, "HighScoreLabel", kTop, {0, -770}, {800, 110});
-    AddText(*high, "NEW BEST!", 80, colors::kAccent).outline = true;
+    Emboss(AddText(*high, "NEW BEST!", 84, colors::kAccent));
+    high->AddComponent<qv::Animator>(PulseController());
     high->SetActive(false);
     page.highScoreLabel = high;
 
@@ -281,26 +288,33 @@ void BuildGameOverPage(qv::GameObject& root) {
         page.resumeButton->SetActive(false);
     }
 
-    qv::GameObject* replayHolder = MakeRect(root, "ReplayHolder", kBottom, {0, 360}, {1080, 240});
-    qv::GameObject* replay = HandlerButton(*replayHolder, "ReplayButton", kCentre, {0, 0}, {560, 200}, "REPLAY",
-                                           colors::kGo, handlers, &game::UIButton::Replay, art.button, 90);
+    qv::GameObject* replayHolder = MakeRect(root, "ReplayHolder", kBottom, {0, 330}, {1080, 240});
+    qv::GameObject* replay = HandlerButton(*replayHolder, "ReplayButton", kCentre, {40, 0}, {560, 200}, "REPLAY",
+                                           colors::kGo, handlers, &game::UIButton::Replay, art.button, 88);
     replay->localPosition.y = -260;
     replay->SetActive(false);
     page.replyButton = replay;
-    HandlerButton(*replayHolder, "HomeButton", kCentre, {-400, 0}, {180, 180}, "HOME", qv::Color(0.45f, 0.5f, 0.6f, 1),
-                  handlers, &game::UIButton::Home, art.roundButton, 40);
+    qv::GameObject* home = HandlerButton(*replayHolder, "HomeButton", kCentre, {-370, 0}, {170, 170}, "", kSlate,
+                                         handlers, &game::UIButton::Home, art.roundButton);
+    qv::GameObject* homeIcon = MakeRect(*home, "Icon", kCentre, {0, 4}, {100, 100});
+    AddImage(*homeIcon, art.home, colors::kWhite, false);
 
     BuildOfferRow(root, page);
 }
 
 // Shows the life markers' group only while a match is running (the markers themselves
-// belong to the lives' blink).
-class PlayOnlyGroup : public qv::Component {
+// belong to the lives' blink), and the coin counter everywhere but the store page.
+class HudGroups : public qv::Component {
 public:
-    qv::Ref<qv::GameObject> group;
+    qv::Ref<qv::GameObject> lives, coins;
     void OnUpdate() override {
-        if (group && group->activeSelf() != bool(game::GlobalData::isInGamePlay))
-            group->SetActive(game::GlobalData::isInGamePlay);
+        Show(lives, game::GlobalData::isInGamePlay);
+        Show(coins, !game::GlobalData::isInPurchasePage);
+    }
+
+private:
+    static void Show(const qv::Ref<qv::GameObject>& group, bool shown) {
+        if (group && group->activeSelf() != shown) group->SetActive(shown);
     }
 };
 
@@ -326,13 +340,15 @@ void BuildHud(qv::GameObject& canvasRoot, HudRefs& out) {
     qv::GameObject* hud = MakeStretched(canvasRoot, "Hud");
 
     // The coin counter: the number right-aligned at the group's origin, the icon laid out
-    // to its left by character count.
-    qv::GameObject* coins = MakeRect(*hud, "CoinCounter", {1, 1}, {-50, -70}, {10, 110}, {1, 1});
+    // to its left by character count. Its holder hides it on the store page, which has
+    // a counter of its own in the same corner (the gift pages hide the counter itself).
+    qv::GameObject* holder = MakeStretched(*hud, "CoinCounterHolder");
+    qv::GameObject* coins = MakeRect(*holder, "CoinCounter", {1, 1}, {-50, -70}, {10, 110}, {1, 1});
     qv::Text& number = MakeLabel(*coins, "Coins", {1, 0.5f}, {0, 0}, {320, 110}, "0", 72, colors::kWhite,
                                  qv::Alignment::MiddleRight);
     number.gameObject().GetComponent<qv::RectTransform>()->SetPivot({1, 0.5f});
     number.gameObject().GetComponent<qv::RectTransform>()->SetAnchoredPosition({0, 0});
-    number.outline = true;
+    Emboss(number);
     auto& currency = coins->AddComponent<game::UIGamePlayCurrency>();
     currency.currencyText = &number;
     qv::GameObject* icon = MakeRect(*coins, "CoinIcon", {1, 0.5f}, {-90, 0}, {86, 86});
@@ -340,19 +356,27 @@ void BuildHud(qv::GameObject& canvasRoot, HudRefs& out) {
     auto& layout = coins->AddComponent<game::UIScore>();
     layout.icon = icon;
     layout.text = &number;
-    layout.textSize = 40;
-    layout.xOffset = 10;
+    // One digit's advance at the number's size (bold digits are about 0.7 em), so the
+    // icon keeps a small gap from the widest number.
+    layout.textSize = 0.7f * number.fontSize;
+    layout.xOffset = 8;
     out.rubyParent = coins;
 
     qv::GameObject* lives = MakeRect(*hud, "Lives", {0, 1}, {60, -70}, {360, 100}, {0, 1});
     for (int i = 0; i < 3; ++i) {
         qv::GameObject* heart = MakeRect(*lives, "Life" + std::to_string(i + 1), {0, 0.5f}, {50.f + 110.f * float(i), 0},
                                          {96, 96});
-        AddImage(*heart, art.heartIcon, colors::kStop, false);
+        // A dark heart just below the red one gives it an edge on the light stripes.
+        qv::GameObject* edge = MakeRect(*heart, "Edge", kCentre, {0, -5}, {108, 108});
+        AddImage(*edge, art.heartIcon, kNight.WithAlpha(0.45f), false);
+        qv::GameObject* red = MakeRect(*heart, "Heart", kCentre, {0, 0}, {96, 96});
+        AddImage(*red, art.heartIcon, colors::kStop, false);
         out.lifeMarkers.push_back(heart);
     }
     lives->SetActive(false);
-    hud->AddComponent<PlayOnlyGroup>().group = lives;
+    auto& groups = hud->AddComponent<HudGroups>();
+    groups.lives = lives;
+    groups.coins = holder;
 }
 
 }  // namespace content
