@@ -3,6 +3,8 @@
 // every page.
 #include "content/dialogs.h"
 
+#include <functional>
+
 #include "content/pages.h"
 #include "content/ui_kit.h"
 #include "ui/incentive_popup.h"
@@ -29,6 +31,22 @@ qv::GameObject* Box(qv::GameObject& canvas, const char* name, qv::Vec2 size) {
     return box;
 }
 
+// A ribbon across the top edge of a box, carrying its title in white.
+void Ribbon(qv::GameObject& box, float boxHeight, const char* title, qv::Color color) {
+    qv::GameObject* r = MakeRect(box, "Title", kCentre, {0, boxHeight * 0.5f}, {620, 130});
+    AddImage(*r, Art().button, color, false);
+    Emboss(MakeLabel(*r, "Label", kCentre, {0, 0}, {600, 130}, title, 64, colors::kWhite));
+}
+
+// The round close button at a box's top-right corner.
+qv::GameObject* CloseButton(qv::GameObject& box, const char* name, std::function<void()> onClick) {
+    qv::GameObject* b = MakeButton(box, name, {1, 1}, {-30, -30}, {120, 120}, "", colors::kStop, std::move(onClick),
+                                   Art().roundButton);
+    qv::GameObject* icon = MakeRect(*b, "Icon", kCentre, {0, 3}, {64, 64});
+    AddImage(*icon, Art().close, colors::kWhite, false);
+    return b;
+}
+
 void BuildPopUp(qv::World& w) {
     qv::GameObject* root = w.CreateObject("PopUp");
     auto& pop = root->AddComponent<game::PopUp>();
@@ -39,7 +57,7 @@ void BuildPopUp(qv::World& w) {
 
     qv::GameObject* box = Box(*canvas, "PopUpBox", {900, 560});
     pop.popUpBox = box;
-    pop.details = &MakeLabel(*box, "Details", kCentre, {0, 90}, {800, 260}, "", 56, colors::kInk);
+    pop.details = &MakeLabel(*box, "Details", kCentre, {0, 80}, {800, 300}, "", 58, colors::kInk);
     qv::GameObject* submit = MakeButton(*box, "PopUpSubmit", kCentre, {-200, -170}, {340, 140}, "YES",
                                         colors::kGo, [ref] { if (ref) ref->Submit(); }, Art().button);
     qv::GameObject* cancel = MakeButton(*box, "PopUpCancel", kCentre, {200, -170}, {340, 140}, "NO",
@@ -52,7 +70,8 @@ void BuildPopUp(qv::World& w) {
     // The revive box, shown instead of the message box by OpenRevivePopUp.
     qv::GameObject* revive = MakeRect(*canvas, "RevivePopUp", kCentre, {0, 60}, {900, 560});
     AddImage(*revive, Art().panel, colors::kPanel);
-    MakeLabel(*revive, "Title", kCentre, {0, 110}, {800, 160}, "CONTINUE?", 72, colors::kInk);
+    Ribbon(*revive, 560, "CONTINUE?", colors::kGo);
+    MakeLabel(*revive, "Details", kCentre, {0, 60}, {800, 200}, "KEEP YOUR SCORE AND PLAY ON", 52, colors::kInk);
     MakeButton(*revive, "ReviveYes", kCentre, {-200, -150}, {340, 140}, "YES", colors::kGo,
                [ref] { if (ref) ref->Submit(); }, Art().button);
     MakeButton(*revive, "ReviveNo", kCentre, {200, -150}, {340, 140}, "NO", colors::kStop,
@@ -74,7 +93,7 @@ void BuildIncentivePopUp(qv::World& w) {
     // The reward box: a text or a won character, and one button.
     qv::GameObject* reward = Box(*canvas, "RewardBox", {860, 760});
     inc.popUpBox = reward;
-    MakeLabel(*reward, "Title", kCentre, {0, 270}, {760, 120}, "REWARD", 64, colors::kAccent);
+    Ribbon(*reward, 760, "REWARD", colors::kAccent);
     qv::Text& details = MakeLabel(*reward, "Details", kCentre, {0, 60}, {760, 240}, "", 88, colors::kInk);
     inc.details = &details;
     qv::GameObject* holder = MakeRect(*reward, "CharacterHolder", kCentre, {0, 50}, {360, 360});
@@ -84,23 +103,24 @@ void BuildIncentivePopUp(qv::World& w) {
     picture->SetActive(false);
     holder->SetActive(false);
     inc.characterHolder = holder;
-    qv::GameObject* ok = MakeButton(*reward, "RewardButton", kCentre, {0, -260}, {400, 150}, "OK", colors::kGo,
-                                    [ref] { if (ref) ref->ButtonAction(); }, Art().button);
+    qv::GameObject* ok = MakeButton(*reward, "RewardButton", kCentre, {0, -250}, {420, 150}, "OK", colors::kGo,
+                                    [ref] { if (ref) ref->ButtonAction(); }, Art().button, 60);
     inc.buttonTextValue = LabelOf(*ok);
-    MakeButton(*reward, "RewardClose", {1, 1}, {-20, -20}, {110, 110}, "X", colors::kStop,
-               [ref] { if (ref) ref->Cancel(false); }, Art().roundButton, 56);
+    CloseButton(*reward, "RewardClose", [ref] { if (ref) ref->Cancel(false); });
 
     // The coin box: coins for a rewarded video.
     qv::GameObject* coins = Box(*canvas, "CoinBox", {860, 760});
     inc.coinPopUpBox = coins;
-    MakeLabel(*coins, "Title", kCentre, {0, 270}, {760, 120}, "MORE COINS", 64, colors::kAccent);
-    qv::GameObject* icon = MakeRect(*coins, "CoinIcon", kCentre, {0, 90}, {200, 200});
+    Ribbon(*coins, 760, "MORE COINS", colors::kSky);
+    qv::GameObject* icon = MakeRect(*coins, "CoinIcon", kCentre, {0, 100}, {210, 210});
     AddImage(*icon, Art().coinIcon, colors::kWhite, false);
-    MakeLabel(*coins, "Offer", kCentre, {0, -60}, {760, 100}, "WATCH A VIDEO FOR 50 COINS", 44, colors::kInk);
-    inc.watchAd = MakeButton(*coins, "CoinWatchButton", kCentre, {0, -240}, {460, 150}, "WATCH", colors::kSky,
-                             [handlers] { if (handlers) handlers->WatchAd(); }, Art().button);
-    MakeButton(*coins, "CoinClose", {1, 1}, {-20, -20}, {110, 110}, "X", colors::kStop,
-               [ref] { if (ref) ref->Cancel(true); }, Art().roundButton, 56);
+    MakeLabel(*coins, "Offer", kCentre, {0, -60}, {760, 100}, "WATCH A VIDEO FOR 50 COINS", 46, colors::kInk);
+    inc.watchAd = MakeButton(*coins, "CoinWatchButton", kCentre, {0, -240}, {480, 150}, "WATCH", colors::kGo,
+                             [handlers] { if (handlers) handlers->WatchAd(); }, Art().button, 56);
+    qv::GameObject* playIcon = MakeRect(*inc.watchAd, "Icon", kCentre, {-150, 0}, {70, 70});
+    AddImage(*playIcon, Art().play, colors::kWhite, false);
+    LabelOf(*inc.watchAd)->gameObject().GetComponent<qv::RectTransform>()->SetOffsetMin({50, 0});
+    CloseButton(*coins, "CoinClose", [ref] { if (ref) ref->Cancel(true); });
 }
 }  // namespace
 

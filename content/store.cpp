@@ -62,7 +62,7 @@ constexpr Ground kGrounds[kStadiumCount] = {
     {4, {0.18f, 0.40f, 0.36f, 1}, {0.12f, 0.32f, 0.30f, 1}, {0.16f, 0.20f, 0.34f, 1}},  // night
 };
 
-constexpr int kGroundPixels = 128;
+constexpr int kGroundPixels = 256;  // sharp lines on a phone screen at the match camera
 constexpr int kIconPixels = 96;
 
 struct Item {
@@ -107,20 +107,22 @@ qv::SpriteRef MakeGround(const Ground& g, const std::string& name) {
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             bool light = false;
+            const int stripe = n / 8;
             switch (g.pattern) {
-                case 0: light = (y / 16) % 2 == 0; break;
-                case 1: light = (x / 16) % 2 == 0; break;
-                case 2: light = ((x / 16) + (y / 16)) % 2 == 0; break;
-                case 3: light = ((x + y) / 16) % 2 == 0; break;
+                case 0: light = (y / stripe) % 2 == 0; break;
+                case 1: light = (x / stripe) % 2 == 0; break;
+                case 2: light = ((x / stripe) + (y / stripe)) % 2 == 0; break;
+                case 3: light = ((x + y) / stripe) % 2 == 0; break;
                 default: {
                     const float dx = float(x - n / 2), dy = float(y - n / 2);
-                    light = int(std::sqrt(dx * dx + dy * dy) / 10) % 2 == 0;
+                    light = int(std::sqrt(dx * dx + dy * dy) / float(n / 13)) % 2 == 0;
                 }
             }
             // A little grain so the stripes do not look flat.
             const float grain = float((x * 73 + y * 151) % 17) / 17.f * 0.06f;
             Color c = Mix(light ? g.light : g.dark, {0, 0, 0, 1}, grain);
-            const bool line = x < 2 || y < 2 || y == n / 2 || y == n / 2 - 1;
+            const int w = n / 64;  // line width: about half a world unit
+            const bool line = x < w || y < w || (y >= n / 2 - w / 2 && y < n / 2 + w / 2);
             if (line) c = Mix(c, {1, 1, 1, 1}, 0.85f);
             tex->SetPixel(x, y, c);
         }
@@ -222,9 +224,13 @@ game::ItemInfo& AddItemInfo(qv::GameObject& root, const Item& it) {
     ui::AddImage(*picture, it.icon, Color::White(), false);
     picture->SetActive(false);
     info.characterImage = picture;
+    // The lock dims the whole card (rounded like it) and wears a padlock badge in its
+    // top-right corner, leaving the thumbnail readable.
     qv::GameObject* lock = ui::MakeStretched(root, "Lock");
-    ui::AddImage(*lock, nullptr, {0, 0, 0, 0.45f}, false);
-    qv::GameObject* padlock = ui::MakeRect(*lock, "Padlock", {0.5f, 0.5f}, {0, 0}, {70, 70});
+    ui::AddImage(*lock, Art().panel, {0.05f, 0.07f, 0.16f, 0.5f}, false);
+    qv::GameObject* badge = ui::MakeRect(*lock, "Badge", {1, 1}, {-12, -12}, {64, 64});
+    ui::AddImage(*badge, Art().circle, {0.05f, 0.07f, 0.16f, 0.85f}, false);
+    qv::GameObject* padlock = ui::MakeRect(*badge, "Padlock", {0.5f, 0.5f}, {0, 0}, {44, 44});
     ui::AddImage(*padlock, Art().lock, Color::White(), false);
     info.locker = lock;
     return info;
@@ -287,17 +293,26 @@ void BuildItemEntry(game::ScrollSnapLayoutGroup& carousel, const Item& it) {
     e->AddComponent<qv::Button>().AddListener([ref] {
         if (ref) ref->Select();
     });
-    qv::GameObject* price = ui::MakeRect(*info.locker, "Price", {0.5f, 0}, {0, 22}, {160, 40});
-    ui::AddText(*price, std::to_string(it.price), 30, ui::colors::kAccent);
+    // The price on a dark tag along the card's bottom edge, with a coin before it.
+    qv::GameObject* price = ui::MakeRect(*info.locker, "Price", {0.5f, 0}, {0, 0}, {150, 50});
+    ui::AddImage(*price, Art().button, {0.05f, 0.07f, 0.16f, 0.9f}, false);
+    qv::GameObject* coin = ui::MakeRect(*price, "Coin", {0, 0.5f}, {26, 0}, {36, 36});
+    ui::AddImage(*coin, Art().coinIcon, Color::White(), false);
+    qv::GameObject* amount = ui::MakeRect(*price, "Amount", {0.5f, 0.5f}, {16, 0}, {110, 50});
+    ui::AddText(*amount, std::to_string(it.price), 34, ui::colors::kAccent);
 }
 
-void AddHandlerButton(qv::GameObject& parent, const std::string& name, qv::Vec2 anchor, qv::Vec2 pos,
-                      qv::Vec2 size, const std::string& label, Color color, void (game::UIButton::*action)()) {
-    qv::GameObject* b = ui::MakeButton(parent, name, anchor, pos, size, label, color, nullptr, Art().roundButton, 44);
+qv::GameObject* AddHandlerButton(qv::GameObject& parent, const std::string& name, qv::Vec2 anchor, qv::Vec2 pos,
+                                 qv::Vec2 size, const qv::SpriteRef& icon, Color color,
+                                 void (game::UIButton::*action)()) {
+    qv::GameObject* b = ui::MakeButton(parent, name, anchor, pos, size, "", color, nullptr, Art().roundButton);
+    qv::GameObject* i = ui::MakeRect(*b, "Icon", {0.5f, 0.5f}, {0, 3}, size * 0.56f);
+    ui::AddImage(*i, icon, Color::White(), false);
     qv::Ref<game::UIButton> handler(&b->AddComponent<game::UIButton>());
     b->GetComponent<qv::Button>()->AddListener([handler, action] {
         if (game::UIButton* h = handler.get()) (h->*action)();
     });
+    return b;
 }
 
 void BuildStorePage(qv::GameObject& root) {
@@ -321,22 +336,31 @@ void BuildStorePage(qv::GameObject& root) {
     // The stadium's picture fills the lower band behind the carousels; above it the
     // page stays clear, so the scene's own footballer, seen by the main camera behind the
     // overlay canvas, is the model that the page dresses.
+    // The picture is dimmed so the cards and labels stand out; a gold edge parts the
+    // band from the pitch above.
     qv::GameObject* bg = ui::MakeRect(root, "Background", {0.5f, 0}, {0, 0}, {1080, 760}, {0.5f, 0});
-    page.bgPanel = &ui::AddImage(*bg, nullptr, {1, 1, 1, 0.9f}, false);
+    page.bgPanel = &ui::AddImage(*bg, nullptr, {0.5f, 0.55f, 0.65f, 1}, false);
+    qv::GameObject* bandShade = ui::MakeStretched(*bg, "Shade");
+    ui::AddImage(*bandShade, Art().shade, {0.03f, 0.05f, 0.14f, 0.55f}, false);
+    qv::GameObject* edge = ui::MakeRect(*bg, "Edge", {0.5f, 1}, {0, 0}, {1080, 10});
+    ui::AddImage(*edge, Art().white, ui::colors::kAccent, false);
     if (qv::GameObject* player = w.Find("Player")) page.pv = player->GetComponentInChildren<game::PlayerView>();
 
     // Top bar: back, coins, add coins.
-    AddHandlerButton(root, "BackButton", {0, 1}, {110, -110}, {140, 140}, "<", ui::colors::kSky,
+    AddHandlerButton(root, "BackButton", {0, 1}, {110, -110}, {140, 140}, Art().back, ui::colors::kSky,
                      &game::UIButton::Back);
-    qv::GameObject* coins = ui::MakeRect(root, "CoinCounter", {1, 1}, {-300, -110}, {300, 110});
-    ui::AddImage(*coins, Art().panel, {0, 0, 0, 0.35f}, false);
-    qv::GameObject* coinIcon = ui::MakeRect(*coins, "CoinIcon", {0, 0.5f}, {60, 0}, {80, 80});
+    // The counter rests at local x 0 inside its holder: the too-few-coins shake moves it
+    // about that point and back to it.
+    qv::GameObject* coinHolder = ui::MakeRect(root, "CoinCounterHolder", {1, 1}, {-290, -110}, {320, 110});
+    qv::GameObject* coins = ui::MakeRect(*coinHolder, "CoinCounter", {0.5f, 0.5f}, {0, 0}, {320, 110});
+    ui::AddImage(*coins, Art().button, {0.03f, 0.05f, 0.14f, 0.55f}, false);
+    qv::GameObject* coinIcon = ui::MakeRect(*coins, "CoinIcon", {0, 0.5f}, {58, 0}, {84, 84});
     ui::AddImage(*coinIcon, Art().coinIcon, Color::White(), false);
     auto& counter = coins->AddComponent<game::UIPurchasePageCurrency>();
-    counter.currencyText = &ui::MakeLabel(*coins, "Coins", {0.5f, 0.5f}, {40, 0}, {200, 100}, "0", 56,
-                                          ui::colors::kWhite);
+    counter.currencyText = &ui::MakeLabel(*coins, "Coins", {0.5f, 0.5f}, {10, 0}, {180, 100}, "0", 60,
+                                          ui::colors::kWhite, qv::Alignment::MiddleRight);
     page.coinRoot = coins;
-    AddHandlerButton(root, "AddCoinsButton", {1, 1}, {-90, -110}, {110, 110}, "+", ui::colors::kGo,
+    AddHandlerButton(root, "AddCoinsButton", {1, 1}, {-80, -110}, {120, 120}, Art().plus, ui::colors::kGo,
                      &game::UIButton::PurchasePopUp);
 
     // Categories, then one item carousel per kind in the same band.
