@@ -7,11 +7,13 @@
 
 #include "app/driver.h"
 #include "app/launch.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/web/main_loop.h"
 #include "engine/platform/web/web.h"
 
 int main() {
+    qv::Log::SetEcho(true);  // the browser's console
     // Each visit plays differently: the wall clock and the time since the page opened.
     qv::Random::Seed(uint64_t(std::time(nullptr)) * 1000003u + uint64_t(qv::web::MonotonicSeconds() * 1e6));
     app::InstallContent();

@@ -36,6 +36,7 @@ EM_JS(int, qv_web_audio_open, (int blockFrames), {
     }
     var node = ctx.createScriptProcessor(blockFrames, 0, 2);
     node.onaudioprocess = function(ev) {
+        Module.qvAudio.blocks++;  // read by the smoke test: blocks pulled so far
         var out = ev.outputBuffer;
         var n = out.length;
         var left = out.getChannelData(0), right = out.getChannelData(1);
@@ -53,7 +54,7 @@ EM_JS(int, qv_web_audio_open, (int blockFrames), {
     ["touchstart", "touchend", "mousedown", "keydown"].forEach(function(type) {
         document.addEventListener(type, unlock, true);
     });
-    Module.qvAudio = { ctx: ctx, node: node, unlock: unlock, paused: false };
+    Module.qvAudio = { ctx: ctx, node: node, unlock: unlock, paused: false, blocks: 0 };
     return ctx.sampleRate | 0;
 });
 
