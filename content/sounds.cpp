@@ -18,7 +18,7 @@ float Note(int semitonesFromA4) { return 440.f * std::pow(2.f, float(semitonesFr
 qv::AudioClipRef MakeTune() {
     auto clip = std::make_shared<qv::AudioClip>();
     clip->name = "bg";
-    const float beat = 60.f / 128.f;
+    const float beat = 60.f / kTuneTempo;
     const int bars = 8;
     const int roots[bars] = {-9, -9, -4, -4, -2, -2, -7, -5};  // C C F F G G D E (bass, A4-relative)
     Envelope pluck{0.004f, 0.08f, 6.f};
@@ -53,15 +53,20 @@ SoundClips MakeAll() {
     s.button = Tone("button", 880, 0.06f, 0.35f, Wave::Triangle, {0.002f, 0.03f, 20.f});
     s.coin = Concat("coin", {Tone("c1", 1319, 0.05f, 0.35f, Wave::Square, {0.002f, 0.01f, 0}),
                              Tone("c2", 1976, 0.16f, 0.35f, Wave::Square, {0.002f, 0.1f, 8.f})});
-    s.point = Chord("point", {Note(3), Note(7), Note(10)}, 0.25f, 0.45f, Wave::Triangle, {0.004f, 0.12f, 5.f});
+    // Two opponents collided: a quick blip up into a bright major chord, the game's
+    // happiest sound, so it sits a little above the coin.
+    s.point = Concat("point", {Tone("p1", Note(10), 0.045f, 0.4f, Wave::Triangle, {0.002f, 0.01f, 0}),
+                               Chord("p2", {Note(15), Note(19), Note(22)}, 0.26f, 0.7f, Wave::Triangle,
+                                     {0.003f, 0.14f, 5.f})});
     s.warning = Sweep("warning", 520, 140, 0.35f, 0.5f, Wave::Saw, {0.004f, 0.1f, 2.f});
     s.celebrate = Concat("celebrate", {Tone("e1", Note(3), 0.1f, 0.4f, Wave::Square),
                                        Tone("e2", Note(7), 0.1f, 0.4f, Wave::Square),
                                        Tone("e3", Note(10), 0.1f, 0.4f, Wave::Square),
                                        Chord("e4", {Note(15), Note(19), Note(22)}, 0.4f, 0.45f,
                                              Wave::Triangle, {0.004f, 0.25f, 3.f})});
-    s.notEnoughVC = Concat("notEnoughVC", {Tone("n1", 330, 0.1f, 0.4f, Wave::Square),
-                                           Tone("n2", 247, 0.22f, 0.4f, Wave::Square, {0.004f, 0.12f, 4.f})});
+    // A soft falling "uh-uh": triangle rather than square, so a refusal never grates.
+    s.notEnoughVC = Concat("notEnoughVC", {Tone("n1", 330, 0.1f, 0.5f, Wave::Triangle),
+                                           Tone("n2", 247, 0.22f, 0.5f, Wave::Triangle, {0.004f, 0.12f, 4.f})});
     s.popUp = Sweep("popUp", 400, 900, 0.12f, 0.35f, Wave::Sine, {0.003f, 0.05f, 0});
     s.unlock = Concat("unlock", {Sweep("u1", 500, 1500, 0.15f, 0.35f, Wave::Triangle),
                                  Chord("u2", {Note(15), Note(22), Note(27)}, 0.35f, 0.4f, Wave::Sine,
@@ -97,7 +102,7 @@ void WireSoundManager(game::SoundManager& m) {
     m.coin = AddSource(root, "CoinSound", s.coin, 0.5f);
     m.bg = AddSource(root, "Music", s.bg, 0.45f, true);
     m.point = AddSource(root, "PointSound", s.point, 0.7f);
-    m.warning = AddSource(root, "WarningSound", s.warning, 0.7f);
+    m.warning = AddSource(root, "WarningSound", s.warning, 0.6f);
     m.celebrate = AddSource(root, "CelebrateSound", s.celebrate, 0.7f);
     m.notEnoughVC = AddSource(root, "NotEnoughSound", s.notEnoughVC, 0.7f);
     m.popUp = AddSource(root, "PopUpSound", s.popUp, 0.5f);

@@ -10,6 +10,9 @@ class SoundManager;
 
 namespace content {
 
+// Beats per minute of the looping tune (its length is a whole number of bars of it).
+constexpr float kTuneTempo = 128.f;
+
 struct SoundClips {
     qv::AudioClipRef button, coin, bg, point, warning, celebrate, notEnoughVC, popUp, unlock, dodge;
     qv::AudioClipRef perfects[3];
