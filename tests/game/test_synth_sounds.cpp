@@ -40,7 +40,7 @@ TEST_CASE("sound effects: present, audible, unclipped and short") {
         CAPTURE(name);
         REQUIRE(clip);
         CHECK(Peak(*clip) < 0.95f);
-        CHECK(Peak(*clip) > 0.1f);
+        CHECK(Rms(*clip) > 0.05f);  // audible on a phone speaker
         CHECK(clip->length() > 0.03f);
         CHECK(clip->length() <= 1.0f);
         // Each effect ends in silence, so a replay never starts on a click.
