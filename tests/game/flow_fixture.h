@@ -126,11 +126,11 @@ struct FlowWorld {
     }
 };
 
-// Game time between two moments, compared with a whole number of frames of slack: the
-// routines of the game take their first step inside the call and end one frame after
-// the step that reaches the target.
+// Game time between two moments, compared with a few frames of slack: the game's
+// routines take their first step inside the call (so a target can be reached one frame
+// early) and end one frame after the step that reaches it.
 inline bool About(double measured, double expected, double slackFrames = 2) {
-    return measured >= expected - 1e-9 && measured <= expected + slackFrames * kDt + 1e-9;
+    return measured >= expected - kDt - 1e-9 && measured <= expected + slackFrames * kDt + 1e-9;
 }
 
 // A page screen for the page manager's tests: answers the hide request after
