@@ -138,7 +138,7 @@ TEST_CASE("core: the frame runs its phases in order") {
     auto& waiter = w.CreateObject("w")->AddComponent<Waiter>();
     waiter.out = &order;
     for (Phase p : {Phase::Input, Phase::Physics, Phase::Tweens, Phase::Animation, Phase::Render, Phase::Destroy})
-        w.AddPhaseHook(p, [&order, p] { order.push_back("phase" + std::to_string(int(p))); });
+        w.AddPhaseHook(p, [&order, p] { order.push_back(std::string("phase").append(std::to_string(int(p)))); });
     w.Frame(0.1);
     w.Destroy(o);
     waiter.StartRoutine(waiter.Run());
@@ -209,7 +209,7 @@ TEST_CASE("core: a scene load rebuilds the scene and keeps survivors, who hear o
     int builds = 0;
     w.SetSceneBuilder([&builds](World& world) {
         ++builds;
-        world.CreateObject("Scene")->AddComponent<Tracer>("s" + std::to_string(builds));
+        world.CreateObject("Scene")->AddComponent<Tracer>(std::string("s").append(std::to_string(builds)));
     });
     w.BuildScene();
     auto* keep = w.CreateObject("Keep");

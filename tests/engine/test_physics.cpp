@@ -340,7 +340,7 @@ TEST_CASE("physics: the grid finds exactly the pairs a brute-force search finds"
         std::vector<std::pair<int, int>> heard;
         for (int i = 0; i < 1000; ++i) {
             Thing t{};
-            t.obj = w.CreateObject("t" + std::to_string(i));
+            t.obj = w.CreateObject(std::string("t").append(std::to_string(i)));
             t.obj->localPosition = {pos(rng), height(rng), pos(rng)};
             t.obj->layer = 8 + int(unit(rng) * 3);
             t.box = unit(rng) < 0.3f;
