@@ -337,7 +337,9 @@ TEST_CASE("navigation: the back key rules, first match wins") {
                 break;
         }
         w.Seconds(0.5);
-        const bool popWasOpen = s.pop().isOpen, incWasOpen = s.inc().isOpen;
+        const bool popWasOpen = s.pop().isOpen;
+        REQUIRE(popWasOpen == (c.setup == Setup::DialogOpen));
+        REQUIRE(s.inc().isOpen == (c.setup == Setup::RewardOpen));
         const int loads = w.world.scenesLoaded();
 
         w.Key(qv::Key::Escape);
@@ -358,7 +360,6 @@ TEST_CASE("navigation: the back key rules, first match wins") {
         CHECK((w.world.scenesLoaded() > loads) == c.reload);
         if (c.reload) CHECK(s.ui().currentActivePage->name() == "MenuPage");
         CHECK_FALSE(qv::Program::Get().quitRequested());
-        (void)incWasOpen;
     }
 }
 
