@@ -152,12 +152,18 @@ UiArt MakeArt() {
     });
     a.circle = Circle("Circle", 64, [](float, float, float) { return Color::White(); });
     a.coinIcon = Circle("Coin", 96, [](float x, float y, float) {
-        float r = std::sqrt(x * x + y * y);
-        Color gold(1.0f, 0.78f, 0.2f, 1), deep(0.85f, 0.55f, 0.08f, 1);
-        Color c = r > 0.78f ? deep : gold;
-        if (r < 0.55f && std::fabs(x) < 0.12f) c = deep;  // the coin's mark
-        float shine = qv::Clamp01(1 - std::fabs(x + y - 0.9f) * 3);
-        return qv::Lerp(c, Color(1, 0.97f, 0.8f, 1), shine * 0.5f);
+        // Gold face, a deeper rim and an embossed star, all edges smoothed over a pixel
+        // (the disc is about 46 pixels in radius); a diagonal glint on top.
+        constexpr float px = 46.f;
+        const Color gold(1.0f, 0.80f, 0.22f, 1), deep(0.86f, 0.54f, 0.08f, 1), light(1, 0.93f, 0.55f, 1);
+        float r = std::hypot(x, y);
+        Color c = qv::Lerp(gold, deep, Cover((0.80f - r) * px));
+        float star = StarShape({x, y}, {0, -0.03f}, 0.5f, 0.22f);
+        float starLit = StarShape({x + 0.04f, y - 0.04f}, {0, -0.03f}, 0.5f, 0.22f);
+        c = qv::Lerp(c, light, Cover(starLit * px) * 0.8f);
+        c = qv::Lerp(c, deep, Cover(star * px));
+        float shine = qv::Clamp01(1 - std::fabs(x + y - 0.95f) * 4);
+        return qv::Lerp(c, Color(1, 0.98f, 0.85f, 1), shine * 0.45f);
     });
     a.heartIcon = Icon("Heart", [](Vec2 p) {
         float lobes = std::min(Disc(p, {0.355f, 0.63f}, 0.2f), Disc(p, {0.645f, 0.63f}, 0.2f));
