@@ -197,6 +197,10 @@ qv::AnimatorControllerRef GamePlayController() {
         count->AddCurve("CountDownText", qv::AnimProperty::ScaleX, pop);
         count->AddCurve("CountDownText", qv::AnimProperty::ScaleY, pop);
         count->AddCurve("CountDownText", qv::AnimProperty::Active, {{0, 1}, {4 * step, 0}}, qv::Interpolation::Step);
+        // The numbers are gold; "GO!" is white, which reads best on the green pitch.
+        count->AddCustomCurve("CountDownText", [](qv::GameObject& o, float go) {
+            if (auto* t = o.GetComponent<qv::Text>()) t->color = qv::Lerp(colors::kAccent, colors::kWhite, go);
+        }, {{0, 0}, {3 * step, 1}}, qv::Interpolation::Step);
         count->length = 4 * step;
         int counting = ctl->AddState("CountDown", count);
         int exit = ctl->AddState("Exit", ExitClip("Score", 0.3f));
