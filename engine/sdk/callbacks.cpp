@@ -14,13 +14,17 @@ void CallbackQueue::RunPhase(Phase p) {
     auto due = [&t](const Entry& e) { return t.frame >= e.dueFrame && t.time >= e.dueTime - 1e-9; };
     delivering_.clear();
     // Entries not yet due stay, in their order; entries posted by the callbacks below
-    // land after them.
+    // land after them. An entry that stays in its own slot is left alone: moving a
+    // std::function onto itself empties it in some standard libraries (the web build's),
+    // which silently lost every answer that waited more than one frame.
     size_t kept = 0;
     for (size_t i = 0; i < pending_.size(); ++i) {
-        if (due(pending_[i]))
+        if (due(pending_[i])) {
             delivering_.push_back(std::move(pending_[i]));
-        else
-            pending_[kept++] = std::move(pending_[i]);
+        } else {
+            if (kept != i) pending_[kept] = std::move(pending_[i]);
+            ++kept;
+        }
     }
     pending_.resize(kept);
     dropped_ = false;
