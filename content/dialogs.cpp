@@ -57,7 +57,7 @@ void BuildPopUp(qv::World& w) {
 
     qv::GameObject* box = Box(*canvas, "PopUpBox", {900, 560});
     pop.popUpBox = box;
-    pop.details = &MakeLabel(*box, "Details", kCentre, {0, 80}, {800, 300}, "", 58, colors::kInk);
+    pop.details = &MakeLabel(*box, "Details", kCentre, {0, 80}, {760, 300}, "", 54, colors::kInk);
     qv::GameObject* submit = MakeButton(*box, "PopUpSubmit", kCentre, {-200, -170}, {340, 140}, "YES",
                                         colors::kGo, [ref] { if (ref) ref->Submit(); }, Art().button);
     qv::GameObject* cancel = MakeButton(*box, "PopUpCancel", kCentre, {200, -170}, {340, 140}, "NO",
