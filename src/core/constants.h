@@ -2,6 +2,7 @@
 // Shared constants: physics layers, stored settings keys, resource folders, and a few
 // named vectors the screens share.
 #include "engine/core/math.h"
+#include "services/settings.h"
 
 namespace game {
 
@@ -28,6 +29,14 @@ struct CONSTANT {
     static constexpr const char* HAIR_PREFAB_PATH = "Prefabs/Hair/";
     static constexpr const char* STADIUM_PREFAB_PATH = "Prefabs/Stadium/";
     static constexpr const char* KNIFE_PATH = "Knives/";
+
+    // The games-service leaderboard and the three links of the link buttons: the game's
+    // rating page, the maker's social page, the maker's store page. Their values are
+    // settings, kept with the other outside names in services/settings.h.
+    static constexpr const char* LEADERBOARD_ID = GameSettings::LEADERBOARD_ID;
+    static constexpr const char* RATE_URL = GameSettings::RATE_URL;
+    static constexpr const char* FB_PAGE = GameSettings::FB_PAGE;
+    static constexpr const char* MORE = GameSettings::MORE;
 };
 
 struct LAYERS {

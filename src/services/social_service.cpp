@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/constants.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/headless/headless.h"
@@ -129,7 +130,7 @@ void SocialService::Login(Callback success) {
 
 void SocialService::SetScore(int score) {
     if (!games::IsAuthenticated()) return;
-    games::ReportScore(score, GameSettings::LEADERBOARD_ID, [](bool) {});
+    games::ReportScore(score, CONSTANT::LEADERBOARD_ID, [](bool) {});
 }
 
 void SocialService::UnlockAchievement() {

@@ -66,7 +66,9 @@ void PopUp::OpenRevivePopUp(Callback onSubmit, Callback onCancel) {
 void PopUp::Submit() {
     PlayButton();
     if (cancelAnimation) {
-        if (isSubmitClicked) isSubmitClicked(true);
+        // Called through a copy: a callback that opens the next dialog replaces the stored
+        // one while it runs, and its captures must outlive the call.
+        if (Callback onSubmit = isSubmitClicked) onSubmit(true);
         Close(nullptr);
     } else {
         Close(isSubmitClicked);

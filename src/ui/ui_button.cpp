@@ -10,7 +10,6 @@
 #include "rewards/incentive_service.h"
 #include "services/ad_service.h"
 #include "services/analytics_service.h"
-#include "services/settings.h"
 #include "services/social_service.h"
 #include "sound/sound_manager.h"
 #include "store/purchase_manager.h"
@@ -142,18 +141,18 @@ void UIButton::Share() {
 void UIButton::Rate() {
     Report(AnalyticsService::RATE_CLICKED);
     Click();
-    qv::Program::Get().OpenURL(GameSettings::RATE_URL);
+    qv::Program::Get().OpenURL(CONSTANT::RATE_URL);
 }
 
 void UIButton::Like() {
     Report(AnalyticsService::FB_LIKE_CLICKED);
     Click();
-    qv::Program::Get().OpenURL(GameSettings::FB_PAGE);
+    qv::Program::Get().OpenURL(CONSTANT::FB_PAGE);
 }
 
 void UIButton::More() {
     Click();
-    qv::Program::Get().OpenURL(GameSettings::MORE);
+    qv::Program::Get().OpenURL(CONSTANT::MORE);
 }
 
 void UIButton::DeactiveButton(qv::GameObject* g) {

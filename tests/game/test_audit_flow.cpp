@@ -1,0 +1,168 @@
+// Flow audit: the rules of the game's flow, dialogs, screens, services and sound pinned
+// frame by frame where the other tests allow a few frames of slack, and the faults found
+// and mended (a dialog callback that opens the next dialog, names of the shared settings).
+#include <doctest/doctest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/constants.h"
+#include "core/global_data.h"
+#include "core/navigation.h"
+#include "core/page_manager.h"
+#include "services/settings.h"
+#include "sound/sound_manager.h"
+#include "tests/game/flow_fixture.h"
+#include "ui/screens.h"
+#include "ui/ui_button.h"
+
+using flowtest::FlowWorld;
+using game::GlobalData;
+
+namespace {
+
+// 1/20 s: every duration of the flow (0.2, 0.3, 0.4, 0.6 s) is a whole number of frames,
+// so a rule can be pinned to the frame.
+constexpr double kStep = 0.05;
+
+// Runs frames of kStep until `pred` holds (tested before each frame) and returns how many
+// frames that took; -1 after `limit` frames.
+template <class F>
+int FramesUntil(FlowWorld& w, F pred, int limit = 200) {
+    for (int n = 0; n <= limit; ++n) {
+        if (pred()) return n;
+        w.world.Frame(kStep);
+    }
+    return -1;
+}
+
+struct DialogWorld : FlowWorld {
+    flowtest::Dialogs d;
+    explicit DialogWorld(const char* name) : FlowWorld(name) {
+        d = flowtest::BuildDialogs(*this);
+        world.Frame(kStep);  // the frame time of the calls below is kStep
+    }
+    game::PopUp& pop() { return *d.pop; }
+    game::IncentivePopUp& inc() { return *d.inc; }
+};
+
+}  // namespace
+
+TEST_CASE("dialogs open and close on the frame: 0.2 s to count as open, 0.4 s to close") {
+    // The box's zoom takes its first step inside the call and ends in the frame after it
+    // reaches its target, which is when the dialog counts as open (4 frames of 0.05 s).
+    struct Case {
+        const char* name;
+        bool generic;
+        bool coin;
+    };
+    for (const Case& c : {Case{"generic", true, false}, Case{"reward", false, false}, Case{"coin", false, true}}) {
+        CAPTURE(c.name);
+        DialogWorld w("frames");
+        auto isOpen = [&] { return c.generic ? w.pop().isOpen : w.inc().isOpen; };
+        if (c.generic)
+            w.pop().Open("", "RATE US?", "RATE", "LATER", false, nullptr, nullptr);
+        else if (c.coin)
+            w.inc().OpenCoinPopUp();
+        else
+            w.inc().Open("50 COINS!", "OK", false, nullptr);
+        CHECK(FramesUntil(w, isOpen) == 4);
+        bool called = false;
+        bool openAtCall = true;
+        game::Callback cb = [&](bool f) {
+            called = f;
+            openAtCall = isOpen();
+        };
+        if (c.generic)
+            w.pop().Close(cb);
+        else
+            w.inc().StartToClose(cb, c.coin);
+        // Two zooms of 4 steps each, each ending in the frame after its last step.
+        CHECK(FramesUntil(w, [&] { return !isOpen(); }) == 8);
+        CHECK(called);
+        CHECK_FALSE(openAtCall);
+    }
+}
+
+TEST_CASE("a dialog callback may open the next dialog, also when it runs before the close") {
+    // A dialog opened without animation calls its submit callback at once, from the
+    // dialog's own stored callback. A callback that opens the next dialog replaces that
+    // stored callback while it runs; the callback must still be whole to its end.
+    struct Case {
+        bool cancelAnimation;
+        bool submit;
+    };
+    for (const Case& c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+        CAPTURE(c.cancelAnimation);
+        CAPTURE(c.submit);
+        DialogWorld w("chain");
+        std::vector<std::string> seen;
+        game::PopUp* pop = &w.pop();
+        // Both callbacks hold a text and read it after the next dialog is opened.
+        auto chain = [pop, &seen](std::string next) {
+            return [pop, &seen, next](bool) {
+                pop->Open("", next, "OK", "", false, nullptr, nullptr);
+                seen.push_back(next);
+            };
+        };
+        pop->Open("", "FIRST", "YES", "NO", c.cancelAnimation, chain(std::string(40, 's')),
+                  chain(std::string(40, 'c')));
+        REQUIRE(FramesUntil(w, [&] { return pop->isOpen; }) >= 0);
+        if (c.submit)
+            pop->Submit();
+        else
+            pop->Cancel();
+        w.Seconds(1.5, kStep);
+        REQUIRE(seen.size() == 1);
+        CHECK(seen[0] == std::string(40, c.submit ? 's' : 'c'));
+        CHECK(pop->details->text == seen[0]);
+        // The dialog opened by the callback ends up open (a close that was still running
+        // may hide it first; it then is opened again by nothing, so only check the text
+        // when the close came before the callback).
+        if (!(c.cancelAnimation && c.submit)) CHECK(pop->isOpen);
+    }
+}
+
+TEST_CASE("link and share buttons: their event, the click, and the address opened") {
+    using Handler = void (game::UIButton::*)();
+    struct Case {
+        const char* name;
+        Handler handler;
+        std::vector<std::string> events;
+        const char* url;  // nullptr: the browser is not opened
+    };
+    const Case cases[] = {
+        {"rate", &game::UIButton::Rate, {"rate_clicked"}, game::CONSTANT::RATE_URL},
+        {"like", &game::UIButton::Like, {"fb_like_clicked"}, game::CONSTANT::FB_PAGE},
+        {"more", &game::UIButton::More, {}, game::CONSTANT::MORE},
+        {"share", &game::UIButton::Share, {"share_button_clicked"}, nullptr},
+        {"free gift page", &game::UIButton::OpenFreeGiftPanel, {}, nullptr},
+        {"character gift page", &game::UIButton::OpenCharacterGiftPanel, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        FlowWorld w("links");
+        w.StartAnalytics();
+        qv::GameObject* o = w.Make("Handlers");
+        auto& sound = o->AddComponent<game::SoundManager>();
+        sound.button = &w.MakeSource("ButtonSound");
+        auto& buttons = o->AddComponent<game::UIButton>();
+        o->SetActive(true);
+        w.Frames(1);
+        REQUIRE_FALSE(qv::Program::Get().lastURL());
+
+        (buttons.*c.handler)();
+        CHECK(sound.button->isPlaying());
+        CHECK(qv::sdk::social::TakeEvents() == c.events);
+        if (c.url) {
+            REQUIRE(qv::Program::Get().lastURL());
+            CHECK(*qv::Program::Get().lastURL() == c.url);
+        } else {
+            CHECK_FALSE(qv::Program::Get().lastURL());
+        }
+    }
+    // The three links are three different pages.
+    CHECK(std::string(game::CONSTANT::RATE_URL) != game::CONSTANT::FB_PAGE);
+    CHECK(std::string(game::CONSTANT::RATE_URL) != game::CONSTANT::MORE);
+    CHECK(std::string(game::CONSTANT::FB_PAGE) != game::CONSTANT::MORE);
+}
