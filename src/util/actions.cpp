@@ -227,8 +227,11 @@ Routine Actions::Jump(GameObject* t, Vec3 startPosition, Vec3 endPosition, float
         for (;;) {
             GameObject* o = target.get();
             if (!o) co_return;
-            d += qv::Time::deltaTime() * speed / distance;
-            float h = std::sin(qv::kPi * d);
+            // Equal ends (no distance to cover) land at once instead of dividing 0 by 0.
+            d += distance > 0 ? qv::Time::deltaTime() * speed / distance : std::numeric_limits<float>::infinity();
+            // The arc is taken at most at d = 1: a frame long enough to carry d past 2
+            // would otherwise lift the landing back onto the next half wave.
+            float h = std::sin(qv::kPi * std::min(d, 1.f));
             Vec3 p = LerpExact(from, to, qv::Clamp01(d));
             p.y += height * std::max(0.f, h);
             o->localPosition = p;

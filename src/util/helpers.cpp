@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -66,7 +67,10 @@ float CMath::GetAngle(Vec3 a, Vec3 b) {
 
 float CMath::GetPercentage(float number) { return 100.f / number; }
 
-int CMath::GetPercentage(int value, int percentageValue) { return value * percentageValue / 100; }
+int CMath::GetPercentage(int value, int percentageValue) {
+    // The product is taken in 64 bits: two ordinary 32-bit amounts can overflow it.
+    return int(int64_t(value) * int64_t(percentageValue) / 100);
+}
 
 qv::Color Colors::RGBA(float r, float g, float b, float a) { return {r / 255.f, g / 255.f, b / 255.f, a / 255.f}; }
 qv::Color Colors::RGB(float r, float g, float b) { return {r / 255.f, g / 255.f, b / 255.f, 1.f}; }

@@ -4,6 +4,7 @@
 // list that reports its changes; and static helpers for angles, percentages, colours,
 // random picks, look rotations, transparent materials and UI hit tests.
 // Only XRotation is driven by other game code (the player spins the ball with it).
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -102,7 +103,8 @@ public:
 };
 
 // A growable list that raises Updated() after every change of membership and
-// Changed(index) after an element is replaced. Reading raises nothing.
+// Changed(index) after an element is replaced. Reading raises nothing. An index or range
+// outside the list throws std::out_of_range, before anything changes or is raised.
 template <class T>
 class ObservedList {
 public:
@@ -137,6 +139,7 @@ public:
         Updated.Raise();
     }
     void RemoveRange(int index, int count) {
+        if (index < 0 || count < 0 || index > Count() - count) throw std::out_of_range("ObservedList::RemoveRange");
         items_.erase(items_.begin() + index, items_.begin() + index + count);
         Updated.Raise();
     }
@@ -145,11 +148,13 @@ public:
         Updated.Raise();
     }
     void Insert(int index, T item) {
+        CheckInsertAt(index);
         items_.insert(items_.begin() + index, std::move(item));
         Updated.Raise();
     }
     template <class C>
     void InsertRange(int index, const C& collection) {
+        CheckInsertAt(index);
         items_.insert(items_.begin() + index, std::begin(collection), std::end(collection));
         Updated.Raise();
     }
@@ -164,6 +169,9 @@ public:
     const std::vector<T>& items() const { return items_; }
 
 private:
+    void CheckInsertAt(int index) const {
+        if (index < 0 || index > Count()) throw std::out_of_range("ObservedList::Insert");
+    }
     std::vector<T> items_;
 };
 
