@@ -1,5 +1,8 @@
 #include "store/store_manager.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "engine/storage/prefs.h"
 
 namespace game {
@@ -9,7 +12,11 @@ int StoreManager::GetBalance(std::string_view id) { return qv::Prefs::GetInt(id)
 bool StoreManager::IsPurchased(std::string_view id) { return qv::Prefs::GetInt(id) == 1; }
 
 void StoreManager::GiveProduct(const std::string& id, int amount) {
-    qv::Prefs::SetInt(id, qv::Prefs::GetInt(id) + amount);
+    // The sum stops at the ends of the stored integer's range: a balance edited up to
+    // the top of it keeps its coins instead of wrapping round to a debt.
+    const int64_t sum = int64_t(qv::Prefs::GetInt(id)) + amount;
+    const int64_t top = std::numeric_limits<int32_t>::max(), bottom = std::numeric_limits<int32_t>::min();
+    qv::Prefs::SetInt(id, int32_t(sum > top ? top : sum < bottom ? bottom : sum));
     OnPurchaseComplete->Raise(id, true);
 }
 

@@ -50,8 +50,8 @@ public:
     static int GetBalance(std::string_view id);
     // True exactly when the stored integer under `id` is 1.
     static bool IsPurchased(std::string_view id);
-    // Adds `amount` to the stored integer under `id` (no bound or ownership test) and
-    // raises OnPurchaseComplete(id, true).
+    // Adds `amount` to the stored integer under `id` (no ownership test; the sum is held
+    // within the 32-bit range instead of overflowing) and raises OnPurchaseComplete(id, true).
     static void GiveProduct(const std::string& id, int amount);
     // Buys the first catalogue record named `id` with its wallet. Returns true when the
     // item was bought (owned flag stored, price taken); false when no record has that id

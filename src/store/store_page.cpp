@@ -163,6 +163,12 @@ void UIPurchase::NotEnoughVC() {
 
 // ---- UIPurchasePageCurrency --------------------------------------------------------------
 
+void UIPurchasePageCurrency::OnCreate() {
+    if (Instance) return;
+    Instance = this;
+    UpdateCurrency(StoreManager::GetBalance(StoreManager::DEFAULT_VIRTUAL_CURENCY));
+}
+
 void UIPurchasePageCurrency::UpdateCurrency(int balance) {
     UIPurchasePageCurrency* counter = Instance.get();
     if (counter && counter->currencyText) counter->currencyText->text = std::to_string(balance);

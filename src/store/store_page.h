@@ -81,9 +81,10 @@ class UIPurchasePageCurrency : public qv::Component {
 public:
     static inline qv::Ref<UIPurchasePageCurrency> Instance;
     qv::Ref<qv::Text> currencyText;
-    void OnCreate() override {
-        if (!Instance) Instance = this;
-    }
+    // Registers as Instance when none is live and then shows the balance at once: the
+    // page's enabling steps run before its children exist, so the page's own refresh
+    // finds no counter on the first showing.
+    void OnCreate() override;
     // Shows a balance in decimal digits; does nothing when no counter exists.
     static void UpdateCurrency(int balance);
 };
