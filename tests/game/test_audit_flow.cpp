@@ -3,14 +3,24 @@
 // and mended (a dialog callback that opens the next dialog, names of the shared settings).
 #include <doctest/doctest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "content/gameplay.h"
+#include "content/pages.h"
+#include "content/scene.h"
+#include "content/sounds.h"
+#include "content/store.h"
 #include "core/constants.h"
+#include "core/controller.h"
+#include "core/game_manager.h"
 #include "core/global_data.h"
 #include "core/navigation.h"
 #include "core/page_manager.h"
+#include "services/ad_service.h"
 #include "services/settings.h"
+#include "services/social_service.h"
 #include "sound/sound_manager.h"
 #include "tests/game/flow_fixture.h"
 #include "ui/screens.h"
@@ -165,4 +175,88 @@ TEST_CASE("link and share buttons: their event, the click, and the address opene
     CHECK(std::string(game::CONSTANT::RATE_URL) != game::CONSTANT::FB_PAGE);
     CHECK(std::string(game::CONSTANT::RATE_URL) != game::CONSTANT::MORE);
     CHECK(std::string(game::CONSTANT::FB_PAGE) != game::CONSTANT::MORE);
+}
+
+namespace {
+
+// The whole scene of the game, built as at launch.
+struct GameSceneWorld : FlowWorld {
+    GameSceneWorld() : FlowWorld("audit-scene") {
+        content::Sounds();
+        content::RegisterPageArt();
+        content::RegisterGameplayResources();
+        content::RegisterCatalogue();
+        world.SetSceneBuilder([](qv::World& wd) { content::BuildScene(wd); });
+        world.BuildScene();
+        Frames(2);
+    }
+    int Roots(const std::string& name) {
+        int n = 0;
+        for (qv::GameObject* r : world.roots()) n += r->name() == name;
+        return n;
+    }
+};
+
+// Where a registered instance lives: absent, or on a live object of the scene.
+template <class T>
+qv::GameObject* Home(const qv::Ref<T>& instance) {
+    return instance ? &instance->gameObject() : nullptr;
+}
+
+}  // namespace
+
+TEST_CASE("the scene's singletons are registered at start-up and replaced by every reload") {
+    GameSceneWorld w;
+    struct Singleton {
+        const char* name;
+        std::function<qv::GameObject*()> home;
+        bool survives;  // kept alive across loads (the same component stays registered)
+    };
+    const std::vector<Singleton> singletons = {
+        {"GameManager", [] { return Home(game::GameManager::Instance); }, false},
+        {"UI", [] { return Home(game::UI::Instance); }, false},
+        {"Navigation", [] { return Home(game::Navigation::Instance); }, true},
+        {"DontDestroy", [] { return Home(game::DontDestroy::Instance); }, true},
+        {"Controller", [] { return Home(game::Controller::self); }, false},
+        {"SoundManager", [] { return Home(game::SoundManager::Instance); }, false},
+        {"PopUp", [] { return Home(game::PopUp::Instance); }, false},
+        {"IncentivePopUp", [] { return Home(game::IncentivePopUp::Instance); }, false},
+        {"UIMenu", [] { return Home(game::UIMenu::Instance); }, false},
+        {"UISound", [] { return Home(game::UISound::Instance); }, false},
+        {"UIGamePlayCurrency", [] { return Home(game::UIGamePlayCurrency::Instance); }, false},
+        {"AdService", [] { return Home(game::AdService::Instance); }, false},
+        {"SocialService", [] { return Home(game::SocialService::Instance); }, false},
+        {"NativeActivity", [] { return Home(game::NativeActivity::Instance); }, true},
+    };
+    std::vector<qv::Ref<qv::GameObject>> first;
+    for (const Singleton& s : singletons) {
+        CAPTURE(s.name);
+        qv::GameObject* home = s.home();
+        CHECK(home);
+        first.emplace_back(home);
+    }
+    CHECK(game::UI::Instance->currentActivePage->name() == "MenuPage");
+    CHECK(game::UI::Instance->pages.size() == 4);
+
+    const int loads = w.world.scenesLoaded();
+    for (int load = 1; load <= 2; ++load) {
+        CAPTURE(load);
+        game::Navigation::Instance->LoadScene(0, false);
+        w.Seconds(1);
+        REQUIRE(w.world.scenesLoaded() == loads + load);
+        for (size_t i = 0; i < singletons.size(); ++i) {
+            const Singleton& s = singletons[i];
+            CAPTURE(s.name);
+            qv::GameObject* home = s.home();
+            REQUIRE(home);
+            // A replaced instance lives in the new scene; its old object is gone.
+            CHECK((home == first[i].get()) == s.survives);
+            if (!s.survives) CHECK_FALSE(first[i]);
+            first[i] = home;
+        }
+        CHECK(w.Roots("Navigation") == 1);
+        CHECK(w.Roots("NativeActivity") == 1);
+        CHECK(game::UI::Instance->currentActivePage->name() == "MenuPage");
+        CHECK_FALSE(game::Navigation::Instance->loading());
+    }
 }
