@@ -22,20 +22,20 @@ void AnalyticsService::OnCreate() {
                 social::ActivateApp();
         },
         [self](bool shown) {
-            if (self) self->OnHideUnity(shown);
+            if (self) self->OnGameShown(shown);
         });
 }
 
 void AnalyticsService::InitCallback() {
     if (!social::IsInitialized()) {
-        qv::Log::Write("Failed to Initialize the Facebook SDK");
+        qv::Log::Write("The social-network SDK failed to initialise");
         return;
     }
     social::ActivateApp();
     ReportToFacebook(GAME_START);
 }
 
-void AnalyticsService::OnHideUnity(bool /*isGameShown*/) {}
+void AnalyticsService::OnGameShown(bool /*isGameShown*/) {}
 
 void AnalyticsService::ReportToFacebook(const char* eventName) {
     if (!social::IsInitialized()) return;

@@ -32,7 +32,7 @@ public:
     static void Report(const char* sceneName) { ReportToFacebook(sceneName); }
 
     void InitCallback();
-    void OnHideUnity(bool isGameShown);
+    void OnGameShown(bool isGameShown);
 };
 
 }  // namespace game
