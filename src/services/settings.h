@@ -8,20 +8,20 @@ struct GameSettings {
     static constexpr const char* RATE_URL = "https://play.google.com/store/apps/details?id=com.quorvane.game";
     static constexpr const char* FB_PAGE = "https://www.facebook.com/quorvanegames";
     static constexpr const char* MORE = "https://play.google.com/store/apps/dev?id=quorvane.games";
-    static constexpr const char* LEADERBOARD_ID = "CgkI_quorvane_best_score";
+    static constexpr const char* LEADERBOARD_ID = "quorvane.leaderboard.best_score";
     // Achievements for an exact match score, in this order: 5, 50, 75, 100, 200, 500, 1000.
     static constexpr int ACHIEVEMENT_SCORES[7] = {5, 50, 75, 100, 200, 500, 1000};
     static constexpr const char* ACHIEVEMENT_IDS[7] = {
-        "CgkI_quorvane_score_5",   "CgkI_quorvane_score_50",  "CgkI_quorvane_score_75",
-        "CgkI_quorvane_score_100", "CgkI_quorvane_score_200", "CgkI_quorvane_score_500",
-        "CgkI_quorvane_score_1000"};
-    static constexpr const char* ANDROID_REWARDED_ID = "ca-app-pub-quorvane/rewarded-android";
-    static constexpr const char* IOS_REWARDED_ID = "ca-app-pub-quorvane/rewarded-ios";
+        "quorvane.achievement.score_5",   "quorvane.achievement.score_50",  "quorvane.achievement.score_75",
+        "quorvane.achievement.score_100", "quorvane.achievement.score_200", "quorvane.achievement.score_500",
+        "quorvane.achievement.score_1000"};
+    static constexpr const char* ANDROID_REWARDED_ID = "quorvane.rewarded.android";
+    static constexpr const char* IOS_REWARDED_ID = "quorvane.rewarded.ios";
     static constexpr const char* TEST_DEVICE_IDS[2] = {"0F1E2D3C4B5A69788796A5B4C3D2E1F0",
                                                        "A1B2C3D4E5F60718293A4B5C6D7E8F90"};
     static constexpr const char* PERMISSION_PLUGIN_CLASS = "com.quorvane.permission";
     static constexpr const char* SHARE_PLUGIN_CLASS = "com.quorvane.share";
-    static constexpr const char* INTERNET_PROBE_ADDRESS = "http://connectivitycheck.gstatic.com/generate_204";
+    static constexpr const char* INTERNET_PROBE_ADDRESS = "http://www.example.com/";
 };
 
 }  // namespace game
