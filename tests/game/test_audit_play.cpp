@@ -32,6 +32,7 @@
 #include "gameplay/camera_controller.h"
 #include "gameplay/coin_controller.h"
 #include "gameplay/enemy_controller.h"
+#include "gameplay/infinity_floor.h"
 #include "gameplay/player_controller.h"
 #include "gameplay/player_movement.h"
 #include "gameplay/player_view.h"
@@ -669,5 +670,44 @@ TEST_CASE("content: whichever shirt the player wears, the opponents' costume dif
         // Told apart on the pitch too: no store shirt shares an opponent's colour.
         for (const EnemyCostume& c : s.registry().enemyController->costumes)
             CHECK(c.shirt->GetColor("_Color") != info->material->GetColor("_Color"));
+    }
+}
+
+TEST_CASE("content: every stadium's ground covers a whole tile, so the pitch stays seamless under the player") {
+    GameScene s;
+    const content::ItemKind* stadiums = nullptr;
+    for (const auto& k : content::ItemKinds())
+        if (std::string(k.key) == CONSTANT::STADIUM_PREFAB_KEY) stadiums = &k;
+    REQUIRE(stadiums);
+    for (int n = 1; n <= stadiums->count; ++n) {
+        std::string id = std::string(stadiums->word) + "_" + std::to_string(n);
+        CAPTURE(id);
+        qv::Prefs::SetString(CONSTANT::STADIUM_PREFAB_KEY, id);
+        s.world.LoadScene(0);
+        s.Frames(2);
+        auto* floor = s.world.FindObjectOfType<InfinityFloor>();
+        REQUIRE(floor);
+        ItemInfo* info = qv::Resources::Load<ItemInfo>(std::string(stadiums->folder) + id);
+        REQUIRE(info);
+        const Vec3 m = floor->Cell(1, 1)->gameObject().position();
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                qv::SpriteRenderer* tile = floor->Cell(r, c);
+                CHECK(tile->sprite == info->stadiumTexture);
+                // Its position is its least-x, least-z corner, and it spans one tile.
+                qv::Bounds b = tile->bounds();
+                CHECK(b.min().x == doctest::Approx(tile->gameObject().position().x));
+                CHECK(b.min().z == doctest::Approx(tile->gameObject().position().z));
+                CHECK(b.size().x == doctest::Approx(content::art::kTileSize));
+                CHECK(b.size().z == doctest::Approx(content::art::kTileSize));
+                CHECK(tile->gameObject().position().x == doctest::Approx(m.x + float(r - 1) * content::art::kTileSize));
+                CHECK(tile->gameObject().position().z == doctest::Approx(m.z - float(c - 1) * content::art::kTileSize));
+            }
+        // The footballer stands on the middle tile.
+        Vec3 p = s.registry().playerController->pv->gameObject().position();
+        CHECK(p.x >= m.x);
+        CHECK(p.x <= m.x + content::art::kTileSize);
+        CHECK(p.z >= m.z);
+        CHECK(p.z <= m.z + content::art::kTileSize);
     }
 }
