@@ -138,8 +138,9 @@ void GameObject::SendMessage(std::string_view message, const std::any& arg) {
         Component* c = components_[i].get();
         for (size_t h = 0; h < c->handlers_.size(); ++h)
             if (c->handlers_[h].first == message) {
-                auto fn = c->handlers_[h].second;  // the handler may replace itself
-                fn(arg);
+                // Held, not copied: the handler may replace itself while it runs.
+                std::shared_ptr<const Component::MessageHandler> fn = c->handlers_[h].second;
+                (*fn)(arg);
                 break;
             }
     }
@@ -180,10 +181,10 @@ void Component::SetEnabled(bool on) {
 void Component::OnMessage(std::string name, MessageHandler handler) {
     for (auto& h : handlers_)
         if (h.first == name) {
-            h.second = std::move(handler);
+            h.second = std::make_shared<const MessageHandler>(std::move(handler));
             return;
         }
-    handlers_.emplace_back(std::move(name), std::move(handler));
+    handlers_.emplace_back(std::move(name), std::make_shared<const MessageHandler>(std::move(handler)));
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {

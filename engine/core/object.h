@@ -190,7 +190,8 @@ private:
     bool startQueued_ = false;
     bool live_ = false;        // OnEnable ran and OnDisable has not since
     bool destroyed_ = false;
-    std::vector<std::pair<std::string, MessageHandler>> handlers_;
+    // Shared so that a message in flight keeps its handler alive without copying it.
+    std::vector<std::pair<std::string, std::shared_ptr<const MessageHandler>>> handlers_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
 };
 

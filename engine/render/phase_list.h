@@ -61,8 +61,9 @@ private:
     void Tidy() {
         if (!dirty_ || iterating_) return;
         std::erase_if(items_, [](const Entry& e) { return e.item == nullptr; });
-        std::stable_sort(items_.begin(), items_.end(),
-                         [](const Entry& a, const Entry& b) { return a.order < b.order; });
+        // Creation indices are unique, so a plain sort gives creation order; unlike a
+        // stable sort it needs no temporary buffer, so tidying allocates nothing.
+        std::sort(items_.begin(), items_.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
         dirty_ = false;
     }
     std::vector<Entry> items_;

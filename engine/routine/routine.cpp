@@ -7,7 +7,67 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define QV_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define QV_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define QV_POISON(p, n) ((void)(p), (void)(n))
+#define QV_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace qv {
+
+// ---- the routine pool ------------------------------------------------------------------
+// Size classes of 64 bytes up to 2 KiB; a free block holds the link to the next one. The
+// lists are never given back: they hold at most the peak of routines alive at once. Under
+// AddressSanitizer a pooled block stays poisoned past its link (the leak checker must see
+// the link), so a use after the end of a routine is still caught.
+namespace detail {
+namespace {
+constexpr std::size_t kGrain = 64;
+constexpr std::size_t kClasses = 32;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+FreeBlock** FreeLists() {
+    static FreeBlock** lists = new FreeBlock*[kClasses]();  // reachable for good
+    return lists;
+}
+
+std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
+}  // namespace
+
+void* RoutineAllocate(std::size_t size) {
+    std::size_t c = ClassOf(size);
+    if (c == 0 || c > kClasses) return ::operator new(size);
+    FreeBlock*& head = FreeLists()[c - 1];
+    if (FreeBlock* b = head) {
+        head = b->next;
+        QV_UNPOISON(b, c * kGrain);
+        return b;
+    }
+    return ::operator new(c * kGrain);
+}
+
+void RoutineFree(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    std::size_t c = ClassOf(size);
+    if (c == 0 || c > kClasses) {
+        ::operator delete(p);
+        return;
+    }
+    FreeBlock*& head = FreeLists()[c - 1];
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = head;
+    head = b;
+    QV_POISON(reinterpret_cast<char*>(b) + sizeof(FreeBlock), c * kGrain - sizeof(FreeBlock));
+}
+}  // namespace detail
+
+// ---- routines ---------------------------------------------------------------------------
 
 void RoutineState::Resume(const std::shared_ptr<RoutineState>& ref) {
     std::shared_ptr<RoutineState> s = ref;  // the frame's own copy dies with the frame

@@ -19,7 +19,12 @@
 // A routine stops for good when its runner component is disabled or destroyed or the
 // runner's object becomes inactive; whatever it drives keeps its last value. An exception
 // that escapes a routine ends that routine and is written to the log; the game goes on.
+//
+// Memory: a routine's coroutine frame and its state come from a recycling pool (main
+// thread only, like routines themselves), so once as many routines have run at once as
+// the game ever needs, starting one allocates nothing.
 #include <coroutine>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -28,6 +33,23 @@
 namespace qv {
 
 class Component;
+
+namespace detail {
+// The routine pool: blocks of a size class are kept for reuse instead of being freed.
+void* RoutineAllocate(std::size_t size);
+void RoutineFree(void* p, std::size_t size) noexcept;
+
+template <class T>
+struct RoutineAllocator {
+    using value_type = T;
+    RoutineAllocator() = default;
+    template <class U>
+    RoutineAllocator(const RoutineAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(RoutineAllocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { RoutineFree(p, n * sizeof(T)); }
+    friend bool operator==(const RoutineAllocator&, const RoutineAllocator&) { return true; }
+};
+}  // namespace detail
 
 struct RoutineState {
     enum class Wait : unsigned char { None, NextFrame, Seconds, EndOfFrame, Routine };
@@ -60,7 +82,11 @@ public:
     };
 
     struct promise_type {
-        std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
+        std::shared_ptr<RoutineState> state =
+            std::allocate_shared<RoutineState>(detail::RoutineAllocator<RoutineState>());
+        // The coroutine frame (the compiler sizes it) comes from the routine pool.
+        static void* operator new(std::size_t size) { return detail::RoutineAllocate(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { detail::RoutineFree(p, size); }
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }

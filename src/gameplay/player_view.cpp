@@ -108,7 +108,8 @@ void PlayerView::OnContactBegin(qv::Collider& other) {
         o.SetActive(false);
         if (Controller::self && Controller::self->coinController)
             if (CoinView* cv = o.GetComponent<CoinView>()) Controller::self->coinController->Deactivate(*cv);
-        StoreManager::GiveProduct("VIRTUAL_CURRENCY", 1);
+        static const std::string kCoins = StoreManager::DEFAULT_VIRTUAL_CURENCY;  // built once
+        StoreManager::GiveProduct(kCoins, 1);
         if (SoundManager* snd = SoundManager::Instance.get()) PlaySound(snd->coin);
         ShowLabel(2, gameObject().position());
     }

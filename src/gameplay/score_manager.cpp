@@ -104,14 +104,15 @@ void PopUpPointView::OnEnable() {
     dt = 0;
     isToHide = false;
     qv::GameObject* self = &gameObject();
-    qv::Ref<qv::GameObject> label(self);
+    // The sequence is owned by the label and ends silently if the label goes, so the
+    // plain pointer is safe (a captured Ref would make every label allocate).
     qv::Tween::Sequence(self)
         .Append(qv::Tween::Scale(self, {1.2f, 1.2f, 1.2f}, 0.1f))
         .Append(qv::Tween::Scale(self, qv::Vec3::One(), 0.1f))
         .Append(qv::Tween::Scale(self, qv::Vec3::One(), 1.f))
-        .OnComplete([label] {
+        .OnComplete([self] {
             // Deactivating gives the label back to its pool.
-            if (label) label->SetActive(false);
+            self->SetActive(false);
         });
 }
 

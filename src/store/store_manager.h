@@ -41,7 +41,10 @@ public:
     std::vector<NonConsumableProduct> nonConsumableProducts;  // in configured order
 
     static inline qv::Ref<StoreManager> instance;
-    static inline qv::Static<qv::Event<std::string, bool>> OnPurchaseComplete{qv::Event<std::string, bool>{}};
+    // The id is passed by reference: a coin picked up mid-match raises this, and a copy
+    // of the id per raise and per handler would allocate.
+    static inline qv::Static<qv::Event<const std::string&, bool>> OnPurchaseComplete{
+        qv::Event<const std::string&, bool>{}};
     static inline qv::Static<qv::Event<>> OnStoreInitialized{qv::Event<>{}};
     // Set when the store has started in this run of the program.
     static inline qv::Static<bool> isStarted{false};
