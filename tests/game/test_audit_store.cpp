@@ -19,6 +19,7 @@
 #include "content/sounds.h"
 #include "content/store.h"
 #include "core/game_manager.h"
+#include "core/types.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/program.h"
@@ -220,6 +221,11 @@ TEST_CASE("store page: opens on the shirts with every carousel preset to its rem
     CHECK(page.bgPanel->sprite == s.Resource("Prefabs/Stadium/stadium_2").stadiumTexture);
     CHECK(Scene::ModelShirt(page) == s.Resource("Prefabs/Shirt/shirt_3").material->color);
     CHECK(Prefs::GetString("SHIRT_PREFAB_KEY") == "shirt_3");
+
+    // The page manager's closing call is answered inside the call, with true.
+    std::vector<bool> answers;
+    page.gameObject().SendMessage("OnUIDisabling", game::Callback([&](bool done) { answers.push_back(done); }));
+    CHECK(answers == std::vector<bool>{true});
 }
 
 TEST_CASE("store page: scrolling onto an item selects it only when it is owned") {
