@@ -16,6 +16,9 @@ template <class T>
 class PhaseList {
 public:
     void Add(T* c) {
+        // Dropping removed entries before growing keeps a list that nobody walks (the
+        // renderers of a headless run) at its live size instead of growing for ever.
+        if (items_.size() == items_.capacity()) Tidy();
         items_.push_back({c->creationIndex(), c});
         dirty_ = true;
     }
@@ -52,6 +55,8 @@ public:
         Tidy();
         return items_.size();
     }
+    // Entries held, removed ones included, without tidying: what the list costs in memory.
+    size_t held() const { return items_.size(); }
 
 private:
     struct Entry {
