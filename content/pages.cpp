@@ -284,8 +284,11 @@ void BuildGameOverPage(qv::GameObject& root) {
     page.highScoreLabel = high;
 
     // The revive widget and the replay button rest at local (0, 0) inside their holders;
-    // the page slides them in from below.
-    qv::GameObject* reviveHolder = MakeRect(root, "ReviveHolder", kCentre, {0, -60}, {900, 500});
+    // the page slides them in from below. The revive holder clips to the widget's own
+    // height, so the widget enters from under that edge and, slid away, is gone.
+    qv::GameObject* reviveHolder =
+        MakeRect(root, "ReviveHolder", kCentre, {0, -40}, {1080, kReviveWidgetHeight + 20});
+    reviveHolder->AddComponent<qv::RectMask>();
     page.resumeButton = BuildReviveWidget(*reviveHolder);
     if (page.resumeButton) {
         page.resumeButton->localPosition.y = -300;

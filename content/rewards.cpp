@@ -24,10 +24,13 @@ constexpr qv::Vec2 kCentre{0.5f, 0.5f};
 constexpr qv::Vec2 kTop{0.5f, 1.f};
 constexpr qv::Vec2 kBottom{0.5f, 0.f};
 
-constexpr qv::Color kBackdrop{0.04f, 0.05f, 0.12f, 0.88f};
+constexpr qv::Color kBackdrop{0.04f, 0.05f, 0.12f, 0.95f};
 constexpr qv::Color kGiftRed{0.90f, 0.26f, 0.34f, 1};
 constexpr qv::Color kRibbon{1.0f, 0.84f, 0.25f, 1};
-constexpr qv::Color kCountdown{0.22f, 0.78f, 0.42f, 1};
+// The revive countdown ring: gold over a dark track, so it reads against the green
+// revive button inside it and the green pitch around it.
+constexpr qv::Color kCountdown{1.0f, 0.76f, 0.18f, 1};
+constexpr qv::Color kCountdownTrack{0.03f, 0.05f, 0.14f, 0.55f};
 
 // ---- the gift box and its opening ---------------------------------------------------------
 
@@ -130,7 +133,7 @@ void BuildFreeGiftPage(qv::GameObject& canvasRoot) {
     qv::Ref<game::UIFreeGift> self(&page);
 
     qv::GameObject* title = MakeRect(*root, "Title", kTop, {0, -300}, {1000, 200});
-    AddText(*title, "FREE GIFT!", 120, colors::kAccent).outline = true;
+    Emboss(AddText(*title, "FREE GIFT!", 120, colors::kAccent));
 
     // The holder drops in from above carrying the box.
     qv::GameObject* holder = MakeRect(*root, "GiftBoxHolder", kCentre, {0, 40}, {420, 420});
@@ -143,7 +146,7 @@ void BuildFreeGiftPage(qv::GameObject& canvasRoot) {
 
     qv::GameObject* value = MakeRect(*root, "GiftValue", kCentre, {0, 60}, {600, 260});
     qv::Text& amount = AddText(*value, "0", 200, colors::kAccent);
-    amount.outline = true;
+    Emboss(amount);
     qv::GameObject* coin = MakeRect(*value, "CoinIcon", kCentre, {-230, 0}, {140, 140});
     AddImage(*coin, Art().coinIcon, colors::kWhite, false);
     page.UIGiftValue = &amount;
@@ -166,14 +169,14 @@ void BuildCharacterGiftPage(qv::GameObject& canvasRoot) {
     qv::Ref<game::UIButton> h(&handlers);
 
     qv::GameObject* title = MakeRect(*root, "Title", kTop, {0, -300}, {1000, 200});
-    AddText(*title, "NEW LOOK!", 120, colors::kAccent).outline = true;
+    Emboss(AddText(*title, "NEW LOOK!", 120, colors::kAccent));
 
     // The showcase bounces in from the right; the box waits beside it.
     qv::GameObject* car = MakeRect(*root, "Showcase", kCentre, {0, 120}, {560, 620});
     car->localPosition.x = 850;
     AddImage(*car, Art().panel, qv::Color(1, 1, 1, 0.12f), false);
-    qv::GameObject* figure = MakeRect(*car, "Figure", kCentre, {-90, 40}, {300, 420});
-    AddImage(*figure, Art().star, colors::kAccent, false);
+    qv::GameObject* figure = MakeRect(*car, "Figure", kCentre, {-90, 60}, {300, 420});
+    Emboss(AddText(*figure, "?", 340, colors::kAccent));
     page.UICar = car;
 
     // The box is a child of the showcase until it opens; its visual sits in the holder,
@@ -210,12 +213,12 @@ void BuildCharacterGiftPage(qv::GameObject& canvasRoot) {
 // A box of the offer row: an inactive object `name` with its "Button" (icon, caption).
 qv::GameObject* MakeOfferBox(qv::GameObject& row, const char* name, const qv::SpriteRef& icon, qv::Color colour,
                              const char* caption, std::function<void()> onClick) {
-    qv::GameObject* box = MakeRect(row, name, kCentre, {0, 0}, {240, 280});
-    qv::GameObject* button = MakeButton(*box, "Button", kCentre, {0, 0}, {230, 270}, "", colour, std::move(onClick),
-                                        Art().roundButton);
-    qv::GameObject* i = MakeRect(*button, "Icon", kCentre, {0, 30}, {130, 130});
+    qv::GameObject* box = MakeRect(row, name, kCentre, {0, 0}, {215, 280});
+    qv::GameObject* button = MakeButton(*box, "Button", kCentre, {0, 0}, {205, 270}, "", colour, std::move(onClick),
+                                        Art().panel);
+    qv::GameObject* i = MakeRect(*button, "Icon", kCentre, {0, 30}, {124, 124});
     AddImage(*i, icon, colors::kWhite, false);
-    MakeLabel(*button, "Caption", kCentre, {0, -90}, {230, 60}, caption, 34, colors::kWhite);
+    Emboss(MakeLabel(*button, "Caption", kCentre, {0, -88}, {200, 60}, caption, 30, colors::kWhite));
     box->SetActive(false);
     return box;
 }
@@ -233,13 +236,19 @@ void BuildGiftPages(qv::GameObject& canvasRoot) {
 }
 
 qv::GameObject* BuildReviveWidget(qv::GameObject& pageRoot) {
-    qv::GameObject* widget = MakeRect(pageRoot, "ReviveWidget", kCentre, {0, 0}, {900, 500});
+    // One row, kReviveWidgetHeight tall: the ring with its button on the left, the hint and
+    // the skip button on the right. Short enough that the page's slide away (315 units
+    // down) takes it wholly out of its holder's mask.
+    qv::GameObject* widget = MakeRect(pageRoot, "ReviveWidget", kCentre, {0, 0}, {960, kReviveWidgetHeight});
     // The countdown runs while the widget is active: the page activates it exactly when
     // it offers the revive.
     auto& revive = widget->AddComponent<game::UIRevive>();
     qv::Ref<game::UIRevive> r(&revive);
 
-    qv::GameObject* ring = MakeRect(*widget, "ReviveCountdown", kCentre, {0, 70}, {330, 330});
+    const qv::Vec2 ringAt{-210, 0};
+    qv::GameObject* track = MakeRect(*widget, "ReviveTrack", kCentre, ringAt, {290, 290});
+    AddImage(*track, Art().circle, kCountdownTrack, false);
+    qv::GameObject* ring = MakeRect(*widget, "ReviveCountdown", kCentre, ringAt, {290, 290});
     qv::Image& fill = AddImage(*ring, Art().circle, kCountdown, false);
     fill.type = qv::Image::Type::Filled;
     fill.fillMethod = qv::Image::FillMethod::Radial360;
@@ -248,12 +257,13 @@ qv::GameObject* BuildReviveWidget(qv::GameObject& pageRoot) {
     fill.fillAmount = 1;
     revive.reviveCounterImage = &fill;
 
-    MakeButton(*widget, "ReviveButton", kCentre, {0, 70}, {260, 260}, "REVIVE", colors::kGo, [r] {
+    MakeButton(*widget, "ReviveButton", kCentre, ringAt, {230, 230}, "REVIVE", colors::kGo, [r] {
         if (r) r->Revive();
-    }, Art().roundButton, 50);
-    MakeLabel(*widget, "ReviveHint", kCentre, {0, -130}, {900, 70}, "WATCH A VIDEO TO CONTINUE", 42, colors::kWhite);
-    qv::GameObject* skip = MakeButton(*widget, "SkipButton", kCentre, {0, -215}, {300, 100}, "NO THANKS",
-                                      qv::Color(0.45f, 0.5f, 0.6f, 1), [r] {
+    }, Art().roundButton, 46);
+    Emboss(MakeLabel(*widget, "ReviveHint", kCentre, {170, 55}, {480, 130}, "WATCH A VIDEO TO CONTINUE", 46,
+                     colors::kWhite));
+    qv::GameObject* skip = MakeButton(*widget, "SkipButton", kCentre, {170, -85}, {320, 100}, "NO THANKS",
+                                      qv::Color(0.42f, 0.48f, 0.62f, 1), [r] {
                                           if (r) r->Close();
                                       },
                                       Art().button, 40);
@@ -263,9 +273,9 @@ qv::GameObject* BuildReviveWidget(qv::GameObject& pageRoot) {
 }
 
 void BuildOfferRow(qv::GameObject& pageRoot, game::UIGameOver& page) {
-    qv::GameObject* row = MakeRect(pageRoot, "OfferRow", kBottom, {0, 720}, {1040, 290});
+    qv::GameObject* row = MakeRect(pageRoot, "OfferRow", kBottom, {0, 720}, {920, 290});
     auto& layout = row->AddComponent<qv::HorizontalLayoutGroup>();
-    layout.spacing = 20;
+    layout.spacing = 14;
     layout.childAlignment = qv::Alignment::MiddleCenter;
     layout.childForceExpandWidth = false;
     layout.childForceExpandHeight = false;

@@ -20,6 +20,9 @@ class UIGameOver;
 namespace content {
 
 void BuildGiftPages(qv::GameObject& canvasRoot);
+// Height of the revive widget in canvas units: the game-over page masks its holder to it,
+// so the widget's slide away (315 units down) takes it out of sight and reach.
+constexpr float kReviveWidgetHeight = 300;
 qv::GameObject* BuildReviveWidget(qv::GameObject& pageRoot);
 void BuildOfferRow(qv::GameObject& pageRoot, game::UIGameOver& page);
 
