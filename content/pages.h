@@ -9,8 +9,10 @@
 //    main canvas, since the scene already contains the menu page.
 //  - BuildHud builds what stays on screen over every page: the in-game coin counter
 //    (UIGamePlayCurrency with its icon laid out by UIScore; its parent is the score
-//    manager's rubyParent, hidden by the gift pages) and the three life markers (the
-//    player controller's `lives`, shown only during play).
+//    manager's rubyParent, hidden by the gift pages; its holder hides it on the store
+//    page, which has its own) and the three life markers (the player controller's
+//    `lives`, shown only during play).
+//  - Every page template (the store's too) starts with MakePageCanvas.
 #include <vector>
 
 #include "engine/core/object.h"
