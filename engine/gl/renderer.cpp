@@ -104,8 +104,11 @@ void GLRenderer::Render(World& world, int width, int height) {
     Impl& im = *impl_;
     RenderWorld::Of(world).cameras.CopyTo(im.cameras);
     std::erase_if(im.cameras, [](Camera* c) { return !c->isActiveAndEnabled(); });
-    std::stable_sort(im.cameras.begin(), im.cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // By depth, ties in creation order (the list's order): no buffer, unlike a stable sort.
+    std::sort(im.cameras.begin(), im.cameras.end(), [](const Camera* a, const Camera* b) {
+        if (a->depth != b->depth) return a->depth < b->depth;
+        return a->creationIndex() < b->creationIndex();
+    });
     if (im.cameras.empty()) {
         // Nothing looks at the scene: the screen is black under the UI.
         gl.ClearColor(0, 0, 0, 1);

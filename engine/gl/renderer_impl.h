@@ -33,6 +33,7 @@ struct SceneItem {
     Component* source = nullptr;  // the renderer or particle system
     int submesh = 0;
     uint32_t skinOffset = 0;  // first vertex of this renderer in the skinning scratch
+    uint32_t order = 0;       // place in the gathered list: ties keep it when sorting
 };
 
 struct GLRenderer::Impl {

@@ -43,18 +43,24 @@ void GLRenderer::Impl::DrawCamera(World& world, Camera& cam, int width, int heig
     Gather(world, cam, eye, viewDir);
 
     // Opaque: by queue, then draw state (fewer switches, bigger batches), then front to
-    // back. Transparent: by queue, sorting order, then back to front.
-    std::stable_sort(items.begin(), items.end(), [](const SceneItem& a, const SceneItem& b) {
+    // back. Transparent: by queue, sorting order, then back to front. Ties keep the
+    // gathered order; a plain sort with that last key needs no buffer, unlike a stable one.
+    for (size_t i = 0; i < items.size(); ++i) items[i].order = uint32_t(i);
+    std::sort(items.begin(), items.end(), [](const SceneItem& a, const SceneItem& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.queue < 2500) {
             if (a.state.texture != b.state.texture) return a.state.texture < b.state.texture;
             if (a.state.cull != b.state.cull) return a.state.cull < b.state.cull;
             if (a.state.cutoff != b.state.cutoff) return a.state.cutoff < b.state.cutoff;
             if (a.state.lit != b.state.lit) return a.state.lit < b.state.lit;
-            return a.depth < b.depth;
+            if (a.depth < b.depth) return true;
+            if (b.depth < a.depth) return false;
+        } else {
+            if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+            if (a.depth > b.depth) return true;
+            if (b.depth > a.depth) return false;
         }
-        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        return a.depth > b.depth;
+        return a.order < b.order;
     });
 
     batcher.Begin();
