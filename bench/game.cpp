@@ -1,6 +1,8 @@
 // What the whole game costs, headless (no drawing): one frame on the menu, one frame of
-// a busy match (about twenty opponents, the coins, floating labels), a scene reload as a
-// replay does it, and a program start up to its first frame. The game is set up as the
+// a busy match (about twenty opponents, the coins, floating labels), one frame on the
+// game-over page, a scene reload as a replay does it, and a program start up to its
+// first frame. The match is steered by the driver's autopilot, whose own search for the
+// opponents and coins is part of the measured frame (about a third of it). The game is set up as the
 // program sets it up (app/launch.cpp): stored settings in a temporary folder, the
 // stand-ins' data folder beside them, a fixed seed, the phone-shaped screen, the content
 // installed and the program started.
@@ -270,6 +272,25 @@ void BM_MatchFrame(benchmark::State& state) {
     g.SetBot(false);
 }
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond);
+
+// One frame on the game-over page, its entry animation over: the pitch still runs
+// behind it, with the opponents that caught the footballer.
+void BM_GameOverFrame(benchmark::State& state) {
+    Game& g = Game::Get();
+    g.ToBusyMatch();
+    g.SetBot(false);
+    for (int i = 0; i < 300 * 60 && !game::GlobalData::isGameOver; ++i) g.Frame();
+    g.Frames(5 * 60);
+    AllocationMeter meter;
+    for (auto _ : state) {
+        meter.Begin();
+        g.Frame();
+        meter.End();
+    }
+    meter.Report(state);
+    state.counters["gameOver"] = game::GlobalData::isGameOver ? 1 : 0;
+}
+BENCHMARK(BM_GameOverFrame)->Unit(benchmark::kMicrosecond);
 
 // (c) A replay's scene reload: the frame that destroys the scene and builds it anew, and
 // the next, which runs the first-active hooks.
