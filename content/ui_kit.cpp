@@ -2,7 +2,45 @@
 
 #include <algorithm>
 
+#include "engine/render/animator.h"
+
 namespace content::ui {
+
+namespace {
+
+// Shrinks a button a little while the finger holds it, and gives its size back on
+// release, so every press is felt. Buttons whose scale an animator drives (a pulse, a
+// gift box) are left to their animation.
+class PressFeedback : public qv::Component {
+public:
+    static constexpr float kPressedScale = 0.93f;
+
+    void OnStart() override {
+        if (gameObject().GetComponent<qv::Animator>()) SetEnabled(false);
+    }
+    void OnLateUpdate() override {
+        auto* events = world().FindModule<qv::EventSystem>();
+        const bool held = events && events->pressedObject() == &gameObject();
+        if (held == held_) return;
+        held_ = held;
+        if (held) {
+            rest_ = gameObject().localScale;
+            gameObject().localScale = rest_ * kPressedScale;
+        } else {
+            gameObject().localScale = rest_;
+        }
+    }
+    void OnDisable() override {
+        if (held_) gameObject().localScale = rest_;
+        held_ = false;
+    }
+
+private:
+    bool held_ = false;
+    qv::Vec3 rest_{1, 1, 1};
+};
+
+}  // namespace
 
 qv::GameObject* MakeCanvas(qv::World& w, const std::string& name, int sortOrder, qv::RenderMode mode,
                            qv::GameObject* parent) {
@@ -64,6 +102,7 @@ qv::GameObject* MakeButton(qv::GameObject& parent, const std::string& name, qv::
     AddImage(*b, sprite, color);
     auto& button = b->AddComponent<qv::Button>();
     if (onClick) button.AddListener(std::move(onClick));
+    b->AddComponent<PressFeedback>();
     if (!label.empty()) {
         qv::GameObject* l = MakeStretched(*b, "Label");
         qv::Text& t = AddText(*l, label, fontSize, colors::kWhite);
