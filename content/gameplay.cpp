@@ -47,9 +47,12 @@ struct GameplayTuning {
     int coinPreload = 14;
     float coinSpin = 160;      // degrees per second
     float coinHeight = 0.7f;
-    // Camera: high behind the player, looking down and ahead, framed for portrait play.
-    qv::Vec3 cameraOffset{0, 15.f, -9.5f};
-    float cameraPitch = 56.f;
+    // Camera: high behind the player, looking down and ahead, framed for portrait play:
+    // the footballer sits a little below the middle of the screen with about 22 units of
+    // pitch visible ahead of him, so opponents from the spawn ring ahead (24 units) come
+    // in from just out of sight.
+    qv::Vec3 cameraOffset{0, 14.f, -9.5f};
+    float cameraPitch = 51.f;
     // Closer on the menu; holding the joystick widens the view, letting go settles it.
     float menuFOV = 46.f, beginDragFOV = 58.f, endDragFOV = 54.f, gameplayFOV = 54.f;
     // Labels rise from above the footballer's head.
