@@ -139,9 +139,9 @@ void BuildMenuPage(qv::GameObject& root) {
     // round buttons, three round buttons, then the play button.
     qv::GameObject* main = MakeRect(*content, "MenuButtons", kBottom, {0, 0}, {1080, 900}, {0.5f, 0});
     menu.menuButtons = main;
-    qv::GameObject* play = HandlerButton(*main, "PlayButton", kBottom, {0, 720}, {640, 200}, "PLAY", colors::kGo,
+    qv::GameObject* play = HandlerButton(*main, "PlayButton", kBottom, {0, 700}, {640, 180}, "PLAY", colors::kGo,
                                          handlers, &game::UIButton::Play, art.button, 100);
-    AddLeadingIcon(*play, art.play, 110, -170);
+    AddLeadingIcon(*play, art.play, 100, -165);
     play->AddComponent<qv::Animator>(PulseController());
     const float row1 = 455, row2 = 190;
     IconButton(*main, "StoreButton", {-320, row1}, art.shop, colors::kAccent, "STORE", handlers,
