@@ -15,7 +15,6 @@ namespace content {
 
 namespace {
 using namespace ui;
-constexpr qv::Vec2 kCentre{0.5f, 0.5f};
 constexpr int kPopUpSortOrder = 20;
 constexpr int kIncentiveSortOrder = 30;
 

@@ -15,9 +15,6 @@ namespace content {
 
 namespace {
 using namespace ui;
-constexpr qv::Vec2 kCentre{0.5f, 0.5f};
-constexpr qv::Vec2 kTop{0.5f, 1.f};
-constexpr qv::Vec2 kBottom{0.5f, 0.f};
 
 // Sizes of the round icon buttons of the menu, in canvas units.
 constexpr float kRoundButton = 200;

@@ -20,9 +20,6 @@ namespace content {
 
 namespace {
 using namespace ui;
-constexpr qv::Vec2 kCentre{0.5f, 0.5f};
-constexpr qv::Vec2 kTop{0.5f, 1.f};
-constexpr qv::Vec2 kBottom{0.5f, 0.f};
 
 constexpr qv::Color kBackdrop{0.04f, 0.05f, 0.12f, 0.95f};
 constexpr qv::Color kGiftRed{0.90f, 0.26f, 0.34f, 1};

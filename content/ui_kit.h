@@ -15,6 +15,11 @@ namespace content::ui {
 constexpr float kReferenceWidth = 1080;
 constexpr float kReferenceHeight = 1920;
 
+// Anchor points of a parent rect.
+constexpr qv::Vec2 kCentre{0.5f, 0.5f};
+constexpr qv::Vec2 kTop{0.5f, 1.f};
+constexpr qv::Vec2 kBottom{0.5f, 0.f};
+
 // Palette of the interface.
 namespace colors {
 constexpr qv::Color kInk{0.12f, 0.14f, 0.20f, 1};
