@@ -14,6 +14,12 @@
 using namespace qv;
 
 namespace {
+// "a1", "b2": built without the literal-plus-string form that trips a false restrict
+// warning in optimised builds.
+std::string Tag(const char* prefix, int v) { return std::string(prefix).append(std::to_string(v)); }
+}  // namespace
+
+namespace {
 using Trace = std::vector<std::string>;
 }
 
@@ -21,10 +27,10 @@ TEST_CASE("event: order, removal by id and by owner") {
     Event<int> e;
     Trace t;
     int owner = 0;
-    e.Add([&](int v) { t.push_back("a" + std::to_string(v)); });
-    int b = e.Add([&](int v) { t.push_back("b" + std::to_string(v)); });
-    e.Add([&](int v) { t.push_back("c" + std::to_string(v)); }, &owner);
-    e.Add([&](int v) { t.push_back("d" + std::to_string(v)); }, &owner);
+    e.Add([&](int v) { t.push_back(Tag("a", v)); });
+    int b = e.Add([&](int v) { t.push_back(Tag("b", v)); });
+    e.Add([&](int v) { t.push_back(Tag("c", v)); }, &owner);
+    e.Add([&](int v) { t.push_back(Tag("d", v)); }, &owner);
     e.Raise(1);
     e.Remove(b);
     e.Raise(2);
@@ -95,10 +101,10 @@ TEST_CASE("event: a raise inside a raise, and a handler that throws") {
     Event<int> e;
     Trace t;
     e.Add([&](int depth) {
-        t.push_back("a" + std::to_string(depth));
+        t.push_back(Tag("a", depth));
         if (depth == 0) e.Raise(1);
     });
-    e.Add([&](int depth) { t.push_back("b" + std::to_string(depth)); });
+    e.Add([&](int depth) { t.push_back(Tag("b", depth)); });
     e.Raise(0);
     CHECK(t == Trace{"a0", "a1", "b1", "b0"});
 
