@@ -1,6 +1,7 @@
 // The match's part of the scene. Every tunable value of the match is in kTuning below.
 #include "content/gameplay.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -42,11 +43,16 @@ struct GameplayTuning {
     int enemyPreload = 10;
     float spawnRadius = 24.f;  // just out of sight of the portrait camera
     int spawnPointCount = 10;
-    // Coins: four places on each of the nine tiles, fourteen out at a time.
-    int maxCoin = 14;
-    int coinPreload = 14;
-    float coinSpin = 160;      // degrees per second
-    float coinHeight = 0.7f;
+    // Coins: twelve places on each of the nine tiles (a jittered 4 x 3 grid), thirty out
+    // at a time. A coin stays out until the footballer is far from it, so many of the
+    // thirty lie behind him; this many keeps a few in view ahead most of the time.
+    int coinPlacesAcross = 4, coinPlacesAlong = 3;
+    int maxCoin = 30;
+    int coinPreload = 30;
+    float coinSpin = 120;      // degrees per second
+    float coinHeight = 0.9f;   // centre above the ground
+    float coinScale = 1.35f;   // of the 0.45-radius coin
+    float coinBob = 0.15f, coinBobSpeed = 2.6f;  // units up and down, radians per second
     // Camera: high behind the player, looking down and ahead, framed for portrait play:
     // the footballer sits a little below the middle of the screen with about 22 units of
     // pitch visible ahead of him, so opponents from the spawn ring ahead (24 units) come
@@ -58,6 +64,9 @@ struct GameplayTuning {
     // Labels rise from above the footballer's head.
     float labelRise = 3.5f;
     float labelHeight = 2.6f;
+    float labelSize = 1.6f, coinLabelSize = 1.3f;  // character sizes
+    float labelOutline = 0.06f;       // outline width, in character sizes
+    float labelOutlineAlpha = 0.85f;
     // Fog fades the far tiles into the stadium colour.
     float fogStart = 35.f, fogEnd = 95.f;
     float triggerRadiusPlayer = 0.5f, triggerRadiusEnemy = 0.55f, triggerRadiusCoin = 0.8f;
@@ -97,7 +106,10 @@ const MatchArtSet& MatchArt() {
     static MatchArtSet a = [] {
         MatchArtSet r;
         r.ball = Mat("Ball", 0xffffff);
-        r.coin = Mat("Coin", 0xffc92e);
+        // Unlit, so the gold reads as glowing from any side; the mesh's own colours shade
+        // the rim and the star.
+        r.coin = Mat("Coin", 0xffffff);
+        r.coin->lit = false;
         for (const auto& c : kCostumes)
             r.costumes.push_back({c.name, Mat(std::string(c.name) + " Shirt", c.shirt),
                                   Mat(std::string(c.name) + " Trousers", c.pant)});
@@ -135,15 +147,49 @@ void BuildEnemy(qv::GameObject& root) {
     pv.dodgePlayer = &dodge;
 }
 
+// Bobs a coin's disc gently up and down around where it was built; each coin starts at
+// its own phase (taken from where it lies), so a row of coins does not bob in step.
+class CoinBob : public qv::Component {
+public:
+    float height = 0, speed = 1;
+    void OnEnable() override { rest_ = gameObject().localPosition; }
+    void OnUpdate() override {
+        qv::Vec3 p = gameObject().position();
+        float phase = p.x * 0.37f + p.z * 0.23f;
+        float y = height * std::sin(float(qv::Time::time()) * speed + phase);
+        gameObject().localPosition = rest_ + qv::Vec3(0, y, 0);
+    }
+
+private:
+    qv::Vec3 rest_{};
+};
+
 void BuildCoin(qv::GameObject& root) {
     root.layer = game::CONSTANT::RUBY_LAYER;
     root.AddComponent<game::CoinView>();
     root.AddComponent<qv::SphereCollider>().radius = kTuning.triggerRadiusCoin;
     qv::GameObject* disc = root.world().CreateObject("CoinDisc", &root);
+    const float k = kTuning.coinScale;
+    disc->localScale = {k, k, k};
     disc->AddComponent<qv::MeshFilter>(art::CoinMesh());
     disc->AddComponent<qv::MeshRenderer>().SetSharedMaterial(MatchArt().coin);
     disc->AddComponent<game::YRotation>().rotationSpeed = kTuning.coinSpin;
+    auto& bob = disc->AddComponent<CoinBob>();
+    bob.height = kTuning.coinBob;
+    bob.speed = kTuning.coinBobSpeed;
 }
+
+// Keeps a label's dark outline copies as opaque as the label itself, so they fade with it.
+class LabelOutline : public qv::Component {
+public:
+    qv::Ref<qv::TextMesh> front;
+    std::vector<qv::Ref<qv::TextMesh>> copies;
+    void OnLateUpdate() override {
+        if (!front) return;
+        for (auto& c : copies)
+            if (c) c->color.a = front->color.a * kTuning.labelOutlineAlpha;
+    }
+};
 
 void BuildLabel(qv::GameObject& root, const char* text, qv::Color color, float size) {
     // The label is placed at the footballer's feet; its text starts above his head,
@@ -158,6 +204,26 @@ void BuildLabel(qv::GameObject& root, const char* text, qv::Color color, float s
     tm.characterSize = size;
     tm.anchor = qv::TextAnchor::MiddleCenter;
     tm.alignment = qv::TextAlignment::Center;
+    tm.sortingOrder = 1;
+    // The outline: dark copies a little behind, nudged around the eight compass points;
+    // children of the text, so they rise with it.
+    auto& outline = root.AddComponent<LabelOutline>();
+    outline.front = &tm;
+    const float d = kTuning.labelOutline * size;
+    const float diag = d * 0.7071f;
+    const qv::Vec2 nudges[8] = {{d, 0}, {-d, 0}, {0, d}, {0, -d}, {diag, diag}, {diag, -diag}, {-diag, diag}, {-diag, -diag}};
+    for (const qv::Vec2& n : nudges) {
+        qv::GameObject* o = root.world().CreateObject("Outline", t);
+        o->localPosition = {n.x, n.y, -0.02f};
+        auto& copy = o->AddComponent<qv::TextMesh>();
+        copy.text = text;
+        copy.color = qv::Color::Hex(0x1a1420).WithAlpha(kTuning.labelOutlineAlpha);
+        copy.characterSize = size;
+        copy.anchor = tm.anchor;
+        copy.alignment = tm.alignment;
+        copy.sortingOrder = 0;
+        outline.copies.emplace_back(&copy);
+    }
     auto& view = root.AddComponent<game::PopUpPointView>();
     view.text = &tm;
     view.moveSpeed = kTuning.labelRise;
@@ -171,11 +237,11 @@ const Templates& MatchTemplates() {
     static Templates t{
         qv::MakeTemplate("Enemy", BuildEnemy, false),
         qv::MakeTemplate("Coin", BuildCoin, false),
-        qv::MakeTemplate("PointLabel", [](qv::GameObject& r) { BuildLabel(r, "+2", qv::Color::Hex(0xffe14d), 1.3f); },
+        qv::MakeTemplate("PointLabel", [](qv::GameObject& r) { BuildLabel(r, "+2", qv::Color::Hex(0xffe14d), kTuning.labelSize); },
                          false),
-        qv::MakeTemplate("LifeLabel", [](qv::GameObject& r) { BuildLabel(r, "-1", qv::Color::Hex(0xff4f4f), 1.3f); },
+        qv::MakeTemplate("LifeLabel", [](qv::GameObject& r) { BuildLabel(r, "-1", qv::Color::Hex(0xff5a5a), kTuning.labelSize); },
                          false),
-        qv::MakeTemplate("CoinLabel", [](qv::GameObject& r) { BuildLabel(r, "+1", qv::Color::Hex(0xffc92e), 1.0f); },
+        qv::MakeTemplate("CoinLabel", [](qv::GameObject& r) { BuildLabel(r, "+1", qv::Color::Hex(0xffd23f), kTuning.coinLabelSize); },
                          false),
     };
     return t;
@@ -307,7 +373,16 @@ void BuildGameplay(qv::World& w, GameplayRefs& out) {
     floor.PlayerObject = player;
     std::vector<qv::Ref<qv::GameObject>> coinPlaces;
     const float S = art::kTileSize;
-    const qv::Vec2 placeSpots[4] = {{0.25f, 0.3f}, {0.75f, 0.2f}, {0.3f, 0.8f}, {0.7f, 0.65f}};
+    // Coin places: a 4 x 3 grid over each tile, every spot nudged by a fixed pseudo-random
+    // amount so the coins do not line up in rows across the pitch.
+    std::vector<qv::Vec2> placeSpots;
+    for (int a = 0; a < kTuning.coinPlacesAcross; ++a)
+        for (int b = 0; b < kTuning.coinPlacesAlong; ++b) {
+            unsigned h = unsigned(a * 7919 + b * 104729) * 2654435761u;
+            float jx = float((h >> 8) & 255u) / 255.f - 0.5f, jy = float((h >> 16) & 255u) / 255.f - 0.5f;
+            placeSpots.push_back({(float(a) + 0.5f + 0.6f * jx) / float(kTuning.coinPlacesAcross),
+                                  (float(b) + 0.5f + 0.6f * jy) / float(kTuning.coinPlacesAlong)});
+        }
     for (int i = 0; i < 9; ++i) {
         int r = i / 3, c = i % 3;
         qv::GameObject* tile = w.CreateObject("Tile", floorObj);
@@ -383,8 +458,12 @@ qv::GameObject* BuildJoystick(qv::GameObject& pageRoot) {
     qv::GameObject* bg = ui::MakeRect(*root, "Joystick", {0.5f, 0.5f}, {0, 0}, {size, size});
     const UiArt& uiArt = Art();
     auto& bgImage = ui::AddImage(*bg, uiArt.circle, qv::Color(1, 1, 1, 0.22f));
+    // Dark rims keep the pad and the knob in sight over the white pitch lines.
+    const qv::Color rim = qv::Color::Hex(0x10202a).WithAlpha(0.55f);
+    ui::AddImage(*ui::MakeStretched(*bg, "JoystickRim"), art::RingSprite(), rim, false);
     qv::GameObject* knob = ui::MakeRect(*bg, "Knob", {0.5f, 0.5f}, {0, 0}, {size * 0.38f, size * 0.38f});
-    auto& knobImage = ui::AddImage(*knob, uiArt.circle, qv::Color(1, 1, 1, 0.85f), false);
+    auto& knobImage = ui::AddImage(*knob, uiArt.circle, qv::Color(1, 1, 1, 0.9f), false);
+    ui::AddImage(*ui::MakeStretched(*knob, "KnobRim"), art::RingSprite(), rim.WithAlpha(0.8f), false);
     auto& js = bg->AddComponent<game::VirtualJoystick>();
     js.bgImg = &bgImage;
     js.jsImg = &knobImage;

@@ -2,7 +2,7 @@
 // Procedural art of the match, made in code on first use and cached for the program:
 // the low-poly footballer (rigidly skinned to bone objects, five material slots: 0 skin,
 // 1 shirt, 2 shoes, 3 trousers, 4 socks), hair shapes, the ball, the coin, pitch ground
-// pictures, skin colours and the footballer's animator (run, four falls, five dances).
+// pictures, a ring for UI rims, skin colours and the footballer's animator (run, four falls, five dances).
 // Other content files (the store's item resources) may use these too.
 #include <memory>
 
@@ -33,7 +33,11 @@ constexpr int kSkinColorCount = 6;
 qv::Color SkinColor(int i);  // 0..5
 
 qv::MeshRef BallMesh();  // radius 0.22
-qv::MeshRef CoinMesh();  // a disc standing up, radius 0.45, facing z
+qv::MeshRef CoinMesh();  // a disc standing up, radius 0.45, facing z, coloured per vertex
+
+// A white ring (outer edge at the picture's edge, 14% of the radius wide) on a clear
+// ground, for tinting: rims around round UI pieces.
+qv::SpriteRef RingSprite();
 
 // A mown pitch with lines, in one of a few palettes (variant wraps). Pivot at the
 // lower-left corner, sized kTileSize x kTileSize world units.

@@ -1,4 +1,5 @@
 // Hair shapes, skin colours, the ball, the coin and the pitch ground pictures.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -108,12 +109,36 @@ qv::MeshRef BallMesh() {
 qv::MeshRef CoinMesh() {
     static qv::MeshRef coin = [] {
         qv::MeshBuilder mb;
-        // The cylinder stands along y; turn it to face z.
-        mb.Add(*qv::shapes::Cylinder(0.45f, 0.45f, 0.1f, 18), At({}, {1, 1, 1}, Quat::Euler(90, 0, 0)), 0);
-        mb.Add(*qv::shapes::Box({0.12f, 0.42f, 0.14f}), Mat4::Identity(), 0, -1, qv::Color::Hex(0xfff3a0));
+        // The cylinders stand along y; turn them to face z. A deep-gold rim, bright gold
+        // faces a little proud of it, and a pale bar across the middle that catches the eye
+        // as the coin turns (the material is unlit: these colours are all the shading).
+        const Quat faceZ = Quat::Euler(90, 0, 0);
+        mb.Add(*qv::shapes::Cylinder(0.45f, 0.45f, 0.1f, 20), At({}, {1, 1, 1}, faceZ), 0, -1, qv::Color::Hex(0xd99a12));
+        mb.Add(*qv::shapes::Cylinder(0.37f, 0.37f, 0.13f, 20), At({}, {1, 1, 1}, faceZ), 0, -1, qv::Color::Hex(0xffd640));
+        mb.Add(*qv::shapes::Box({0.12f, 0.42f, 0.16f}), Mat4::Identity(), 0, -1, qv::Color::Hex(0xfff6c4));
         return mb.Build("Coin");
     }();
     return coin;
+}
+
+qv::SpriteRef RingSprite() {
+    static qv::SpriteRef ring = [] {
+        auto tex = std::make_shared<qv::Texture>();
+        tex->name = "Ring";
+        constexpr int N = 128;
+        tex->Resize(N, N);
+        const float outer = N / 2.f - 1, inner = outer * 0.86f;
+        for (int y = 0; y < N; ++y)
+            for (int x = 0; x < N; ++x) {
+                float dx = float(x) + 0.5f - N / 2.f, dy = float(y) + 0.5f - N / 2.f;
+                float r = std::sqrt(dx * dx + dy * dy);
+                // One pixel of soft edge on both sides.
+                float a = std::clamp(outer - r + 0.5f, 0.f, 1.f) * std::clamp(r - inner + 0.5f, 0.f, 1.f);
+                tex->SetPixel(x, y, qv::Color(1, 1, 1, a));
+            }
+        return qv::MakeSprite(tex->name, tex, float(N));
+    }();
+    return ring;
 }
 
 qv::SpriteRef GroundSprite(int variant) {
