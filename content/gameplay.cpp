@@ -32,17 +32,30 @@ namespace content {
 namespace {
 
 struct GameplayTuning {
-    // The footballer outruns the opponents (8.5 / 9.3) on a straight line, so a careful
-    // player can shake them off; his turn is near-instant.
-    float playerSpeed = 10.5f;
+    // The footballer is a little faster than the opponents (8.5 / 9.3), so a careful
+    // player shakes them off on a straight line, but not by much; his turn is near-instant.
+    float playerSpeed = 9.6f;
     float ballSpin = game::PlayerController::kBallSpin;
-    // Opponents: four at once at the start, then one more every interval² seconds
-    // (1.2 -> 1.44 s) for as long as the match lasts.
-    int maxEnemyAtaTime = 4;
-    float enemySpawnInterval = 1.2f;
+    // Opponents: three at once at the start and never fewer, plus one more every
+    // interval² seconds (0.7 -> 0.49 s) for as long as the match lasts; the crowd is thinned
+    // only by opponents running into each other. Balanced with the autopilot and with a
+    // straight run over many seeds: running on without looking is caught within about
+    // half a minute, a careful player lasts minutes, and the pressure keeps rising.
+    int maxEnemyAtaTime = 3;
+    float enemySpawnInterval = 0.7f;
     int enemyPreload = 10;
-    float spawnRadius = 24.f;  // just out of sight of the portrait camera
-    int spawnPointCount = 10;
+    // Spawn points: a ring round the player, far ahead (the camera sees 25 units up the
+    // screen while the joystick is held) and close behind (it sees about 7 units down the
+    // screen), always just out of sight: radius spawnBehind + (spawnAhead - spawnBehind)
+    // x (1 + cos a) / 2 at the angle a from up the screen. One point lies straight up the
+    // screen; the others are spread evenly from spawnGap round to -spawnGap. An opponent
+    // from dead ahead catches anyone who runs on without looking, one from the flanks
+    // hardly ever does, so the share of the point ahead (one in spawnPointCount) sets how
+    // long a careless run lasts, the same at any frame rate, while the crowd from every
+    // side is what wears a careful player down.
+    float spawnAhead = 28.f, spawnBehind = 8.f;
+    float spawnGap = 30.f;  // degrees
+    int spawnPointCount = 14;
     // Coins: twelve places on each of the nine tiles (a jittered 4 x 3 grid), thirty out
     // at a time. A coin stays out until the footballer is far from it, so many of the
     // thirty lie behind him; this many keeps a few in view ahead most of the time.
@@ -55,8 +68,8 @@ struct GameplayTuning {
     float coinBob = 0.15f, coinBobSpeed = 2.6f;  // units up and down, radians per second
     // Camera: high behind the player, looking down and ahead, framed for portrait play:
     // the footballer sits a little below the middle of the screen with about 22 units of
-    // pitch visible ahead of him, so opponents from the spawn ring ahead (24 units) come
-    // in from just out of sight.
+    // pitch visible ahead of him (25 with the joystick held), so opponents from the spawn
+    // ring come in from just out of sight.
     qv::Vec3 cameraOffset{0, 14.f, -9.5f};
     float cameraPitch = 51.f;
     // Closer on the menu; holding the joystick widens the view, letting go settles it.
@@ -360,10 +373,13 @@ void BuildGameplay(qv::World& w, GameplayRefs& out) {
 
     // ---- spawn points: a ring on the rig, so they move with the player
     std::vector<qv::Ref<qv::GameObject>> spawnPoints;
-    for (int i = 0; i < kTuning.spawnPointCount; ++i) {
-        float a = 2 * qv::kPi * float(i) / float(kTuning.spawnPointCount);
+    const float gap = kTuning.spawnGap * qv::kDeg2Rad;
+    const int others = kTuning.spawnPointCount - 1;
+    for (int i = -1; i < others; ++i) {  // -1: the point straight up the screen
+        float a = i < 0 ? 0.f : gap + (2 * qv::kPi - 2 * gap) * float(i) / float(others - 1);
+        float r = kTuning.spawnBehind + (kTuning.spawnAhead - kTuning.spawnBehind) * (1 + std::cos(a)) * 0.5f;
         qv::GameObject* sp = w.CreateObject("SpawnPoint", rig);
-        sp->localPosition = {kTuning.spawnRadius * std::sin(a), 0, kTuning.spawnRadius * std::cos(a)};
+        sp->localPosition = {r * std::sin(a), 0, r * std::cos(a)};
         spawnPoints.emplace_back(sp);
     }
 
