@@ -2,6 +2,7 @@
 // slots, a hair object on the head bone, and the animator's clips (run, falls, dances).
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "content/art/art.h"
 #include "engine/core/world.h"
@@ -51,7 +52,7 @@ Mat4 At(Vec3 p) { return Mat4::Translate(p); }
 qv::MeshRef BuildBody() {
     using namespace qv::shapes;
     qv::MeshBuilder mb;
-    // Skin: head, neck, hands, knees.
+    // Skin: head, neck, forearms and hands.
     mb.Add(*Icosphere(0.2f, 1), At(ModelPos(kHead) + Vec3(0, 0.14f, 0)), kSkin, kHead);
     mb.Add(*Cylinder(0.07f, 0.07f, 0.12f, 8), At(ModelPos(kHead) - Vec3(0, 0.02f, 0)), kSkin, kChest);
     for (int arm : {kArmL, kArmR}) {
@@ -59,18 +60,24 @@ qv::MeshRef BuildBody() {
         mb.Add(*Cylinder(0.055f, 0.05f, 0.34f, 8), At(s + Vec3(0, -0.4f, 0)), kSkin, arm);
         mb.Add(*Icosphere(0.065f, 0), At(s + Vec3(0, -0.6f, 0)), kSkin, arm);
     }
-    // Shirt: torso and sleeves.
-    mb.Add(*Box({0.5f, 0.5f, 0.28f}), At(ModelPos(kChest) + Vec3(0, 0.02f, 0)), kShirt, kChest);
-    for (int arm : {kArmL, kArmR})
+    // Shirt: torso (down to the waistband, so a bend at the waist shows no gap), sleeves
+    // and round shoulders that keep the sleeve on the torso however the arm swings.
+    mb.Add(*Box({0.5f, 0.54f, 0.28f}), At(ModelPos(kChest)), kShirt, kChest);
+    for (int arm : {kArmL, kArmR}) {
         mb.Add(*Cylinder(0.08f, 0.07f, 0.24f, 8), At(ModelPos(arm) + Vec3(0, -0.11f, 0)), kShirt, arm);
-    // Trousers: hips and thighs.
+        mb.Add(*Icosphere(0.085f, 1), At(ModelPos(arm)), kShirt, arm);
+    }
+    // Trousers: hips, thighs down to the knee and the knees themselves (on the shin, so
+    // a bent leg stays joined).
     mb.Add(*Box({0.44f, 0.24f, 0.26f}), At(ModelPos(kHips) + Vec3(0, 0.02f, 0)), kTrousers, kHips);
     for (int leg : {kLegL, kLegR})
-        mb.Add(*Cylinder(0.1f, 0.085f, 0.3f, 8), At(ModelPos(leg) + Vec3(0, -0.15f, 0)), kTrousers, leg);
-    // Socks: shins and knees; shoes: feet.
+        mb.Add(*Cylinder(0.08f, 0.1f, 0.45f, 8), At(ModelPos(leg) + Vec3(0, -0.22f, 0)), kTrousers, leg);
+    for (int shin : {kShinL, kShinR})
+        mb.Add(*Icosphere(0.082f, 1), At(ModelPos(shin)), kTrousers, shin);
+    // Socks: shins from the knee; shoes: feet.
     for (int shin : {kShinL, kShinR}) {
         Vec3 k = ModelPos(shin);
-        mb.Add(*Cylinder(0.07f, 0.06f, 0.38f, 8), At(k + Vec3(0, -0.2f, 0)), kSocks, shin);
+        mb.Add(*Cylinder(0.07f, 0.06f, 0.4f, 8), At(k + Vec3(0, -0.21f, 0)), kSocks, shin);
         mb.Add(*Box({0.13f, 0.09f, 0.26f}), At(k + Vec3(0, -0.44f, 0.05f)), kShoes, shin);
     }
     return mb.Build("FootballerBody");
@@ -96,6 +103,8 @@ void Swing(qv::AnimationClip& c, int bone, AnimProperty p, float amplitude, floa
     c.AddCurve(PathOf(bone), p, std::move(keys), qv::Interpolation::Smooth);
 }
 
+void HoldRest(qv::AnimationClip& c);
+
 qv::AnimationClipRef RunClip() {
     const float L = 0.5f;
     auto c = Clip("Run", L, true);
@@ -111,22 +120,213 @@ qv::AnimationClipRef RunClip() {
     for (int i = 0; i <= 8; ++i)
         bob.push_back({L * float(i) / 8.f, 0.95f + 0.05f * std::fabs(std::sin(2 * qv::kPi * float(i) / 8.f))});
     c->AddCurve(PathOf(kHips), AnimProperty::PositionY, std::move(bob), qv::Interpolation::Smooth);
+    HoldRest(*c);
     return c;
 }
 
-// A fall: the hips tip over along one axis and drop to the ground; arms fly up.
-qv::AnimationClipRef FallClip(const char* name, AnimProperty axis, float angle, float armUp) {
-    auto c = Clip(name, 0.6f, false);
-    c->AddCurve(PathOf(kHips), axis, {{0, 0}, {0.45f, angle}});
-    c->AddCurve(PathOf(kHips), AnimProperty::PositionY, {{0, 0.95f}, {0.3f, 0.7f}, {0.5f, 0.25f}});
-    c->AddCurve(PathOf(kArmL), AnimProperty::RotationZ, {{0, 0}, {0.3f, -armUp}});
-    c->AddCurve(PathOf(kArmR), AnimProperty::RotationZ, {{0, 0}, {0.3f, armUp}});
-    c->AddCurve(PathOf(kLegL), AnimProperty::RotationX, {{0, 0}, {0.4f, -25}});
-    c->AddCurve(PathOf(kShinR), AnimProperty::RotationX, {{0, 0}, {0.4f, 40}});
+// ---- whole-body poses ---------------------------------------------------------------
+// A fall is a few key poses of the whole body, every bone's every axis, so nothing is
+// left over from the stride the footballer was in: he tumbles in one piece.
+
+struct Pose {
+    Vec3 rot[kBoneCount]{};          // local Euler angles, degrees
+    Vec3 hips{0, 0.95f, 0};          // the hips' position in the model
+};
+struct PoseKey {
+    float time;
+    Pose pose;
+};
+
+const AnimProperty kRotAxes[3] = {AnimProperty::RotationX, AnimProperty::RotationY, AnimProperty::RotationZ};
+const AnimProperty kPosAxes[3] = {AnimProperty::PositionX, AnimProperty::PositionY, AnimProperty::PositionZ};
+
+float Axis(Vec3 v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
+
+void AddPoses(qv::AnimationClip& c, const std::vector<PoseKey>& keys) {
+    for (int b = 0; b < kBoneCount; ++b)
+        for (int i = 0; i < 3; ++i) {
+            std::vector<Keyframe> k;
+            for (const PoseKey& pk : keys) k.push_back({pk.time, Axis(pk.pose.rot[b], i)});
+            c.AddCurve(PathOf(b), kRotAxes[i], std::move(k), qv::Interpolation::Smooth);
+        }
+    for (int i = 0; i < 3; ++i) {
+        std::vector<Keyframe> k;
+        for (const PoseKey& pk : keys) k.push_back({pk.time, Axis(pk.pose.hips, i)});
+        c.AddCurve(PathOf(kHips), kPosAxes[i], std::move(k), qv::Interpolation::Smooth);
+    }
+}
+
+// Holds the standing pose on every bone axis the clip leaves alone, so a clip started
+// after a fall (the run of a footballer back from the pool, a dance) stands him up.
+void HoldRest(qv::AnimationClip& c) {
+    auto has = [&](int bone, AnimProperty p) {
+        for (const auto& cv : c.curves)
+            if (cv.path == PathOf(bone) && cv.property == p) return true;
+        return false;
+    };
+    for (int b = 0; b < kBoneCount; ++b)
+        for (AnimProperty p : kRotAxes)
+            if (!has(b, p)) c.AddCurve(PathOf(b), p, {{0, 0}});
+    const float rest[3] = {0, 0.95f, 0};
+    for (int i = 0; i < 3; ++i)
+        if (!has(kHips, kPosAxes[i])) c.AddCurve(PathOf(kHips), kPosAxes[i], {{0, rest[i]}});
+}
+
+// Mid-stride, as the run leaves him: where every fall starts.
+Pose Stride() {
+    Pose p;
+    p.rot[kLegL] = {25, 0, 0};
+    p.rot[kLegR] = {-25, 0, 0};
+    p.rot[kShinL] = {20, 0, 0};
+    p.rot[kShinR] = {45, 0, 0};
+    p.rot[kArmL] = {-25, 0, 0};
+    p.rot[kArmR] = {25, 0, 0};
+    p.rot[kChest] = {8, 0, 0};
+    return p;
+}
+
+// Face down: a stumble, a dive with the arms out in front, a slide to a stop.
+std::vector<PoseKey> DiveForward(float slide, float pace) {
+    Pose a = Stride();
+    Pose b;  // stumbling, reaching out
+    b.hips = {0, 0.88f, 0.15f * slide};
+    b.rot[kHips] = {28, 0, 0};
+    b.rot[kChest] = {12, 0, 0};
+    b.rot[kHead] = {-15, 0, 0};
+    b.rot[kLegL] = {-35, 0, 0};
+    b.rot[kShinL] = {15, 0, 0};
+    b.rot[kLegR] = {30, 0, 0};
+    b.rot[kShinR] = {70, 0, 0};
+    b.rot[kArmL] = {-70, 0, -15};
+    b.rot[kArmR] = {-70, 0, 15};
+    Pose c;  // in the air
+    c.hips = {0, 0.45f, 0.6f * slide};
+    c.rot[kHips] = {78, 0, 0};
+    c.rot[kChest] = {5, 0, 0};
+    c.rot[kHead] = {-40, 0, 0};
+    c.rot[kLegL] = {12, 0, 0};
+    c.rot[kShinL] = {35, 0, 0};
+    c.rot[kLegR] = {18, 0, 0};
+    c.rot[kShinR] = {50, 0, 0};
+    c.rot[kArmL] = {-150, 0, -20};
+    c.rot[kArmR] = {-150, 0, 20};
+    Pose d = c;  // down, sliding
+    d.hips = {0, 0.19f, 0.9f * slide};
+    d.rot[kHips] = {90, 0, 0};
+    d.rot[kHead] = {-45, 0, 0};
+    d.rot[kLegL] = {6, 0, 0};
+    d.rot[kLegR] = {10, 0, 0};
+    d.rot[kShinL] = {55, 0, 0};
+    d.rot[kShinR] = {30, 0, 0};
+    d.rot[kArmL] = {-165, 0, -35};
+    d.rot[kArmR] = {-165, 0, 35};
+    Pose e = d;  // at rest, the heels dropping
+    e.hips.z = 1.f * slide;
+    e.rot[kHead] = {-30, 0, 0};
+    e.rot[kShinL] = {25, 0, 0};
+    e.rot[kShinR] = {15, 0, 0};
+    return {{0, a}, {0.15f * pace, b}, {0.38f * pace, c}, {0.52f * pace, d}, {0.8f * pace, e}};
+}
+
+// On the back: the legs go from under him, the arms fly out, he lands and lies with his
+// knees up.
+std::vector<PoseKey> FallBackward() {
+    Pose a = Stride();
+    Pose b;
+    b.hips = {0, 0.9f, -0.1f};
+    b.rot[kHips] = {-20, 0, 0};
+    b.rot[kChest] = {-10, 0, 0};
+    b.rot[kHead] = {20, 0, 0};
+    b.rot[kLegL] = {-55, 0, 0};
+    b.rot[kShinL] = {10, 0, 0};
+    b.rot[kLegR] = {-20, 0, 0};
+    b.rot[kShinR] = {30, 0, 0};
+    b.rot[kArmL] = {-40, 0, -60};
+    b.rot[kArmR] = {-40, 0, 60};
+    Pose c;
+    c.hips = {0, 0.42f, -0.35f};
+    c.rot[kHips] = {-70, 0, 0};
+    c.rot[kHead] = {30, 0, 0};
+    c.rot[kLegL] = {-60, 0, 0};
+    c.rot[kShinL] = {25, 0, 0};
+    c.rot[kLegR] = {-45, 0, 0};
+    c.rot[kShinR] = {35, 0, 0};
+    c.rot[kArmL] = {-20, 0, -100};
+    c.rot[kArmR] = {-20, 0, 100};
+    Pose d;
+    d.hips = {0, 0.18f, -0.5f};
+    d.rot[kHips] = {-90, 0, 0};
+    d.rot[kHead] = {25, 0, 0};
+    d.rot[kLegL] = {-40, 0, 0};
+    d.rot[kShinL] = {70, 0, 0};
+    d.rot[kLegR] = {-15, 0, 0};
+    d.rot[kShinR] = {25, 0, 0};
+    d.rot[kArmL] = {0, 0, -85};
+    d.rot[kArmR] = {0, 0, 85};
+    Pose e = d;
+    e.rot[kHead] = {15, 0, 0};
+    e.rot[kLegL] = {-45, 0, 0};
+    e.rot[kShinL] = {85, 0, 0};
+    e.rot[kArmL] = {0, 0, -95};
+    return {{0, a}, {0.15f, b}, {0.38f, c}, {0.52f, d}, {0.8f, e}};
+}
+
+// On one side (side = +1 to his left, -1 to his right), turning `spin` degrees on the
+// way down: the near arm goes over the head to land on, the far arm flops in front, the
+// lower leg bends.
+std::vector<PoseKey> FallSideways(float side, float spin) {
+    const float s = side;
+    Pose a = Stride();
+    Pose b;
+    b.hips = {-0.1f * s, 0.9f, 0.1f};
+    b.rot[kHips] = {5, spin * 0.35f, 22 * s};
+    b.rot[kHead] = {0, 0, -15 * s};
+    b.rot[kLegL] = {-10, 0, s > 0 ? 0.f : -25.f};
+    b.rot[kLegR] = {-10, 0, s > 0 ? 25.f : 0.f};
+    b.rot[kShinL] = {20, 0, 0};
+    b.rot[kShinR] = {20, 0, 0};
+    b.rot[kArmL] = {-20, 0, s > 0 ? -80.f : -45.f};
+    b.rot[kArmR] = {-20, 0, s > 0 ? 45.f : 80.f};
+    Pose c;
+    c.hips = {-0.35f * s, 0.5f, 0.2f};
+    c.rot[kHips] = {8, spin * 0.8f, 70 * s};
+    c.rot[kHead] = {0, 0, -25 * s};
+    c.rot[kLegL] = {s > 0 ? -30.f : -10.f, 0, s > 0 ? 0.f : -20.f};
+    c.rot[kLegR] = {s > 0 ? -10.f : -30.f, 0, s > 0 ? 20.f : 0.f};
+    c.rot[kShinL] = {s > 0 ? 50.f : 20.f, 0, 0};
+    c.rot[kShinR] = {s > 0 ? 20.f : 50.f, 0, 0};
+    c.rot[kArmL] = {-10, 0, s > 0 ? -150.f : -30.f};
+    c.rot[kArmR] = {-10, 0, s > 0 ? 30.f : 150.f};
+    Pose d;
+    d.hips = {-0.5f * s, 0.33f, 0.25f};
+    d.rot[kHips] = {10, spin, 88 * s};
+    d.rot[kHead] = {0, 0, -22 * s};
+    d.rot[kLegL] = {s > 0 ? -45.f : -15.f, 0, s > 0 ? 0.f : -8.f};
+    d.rot[kLegR] = {s > 0 ? -15.f : -45.f, 0, s > 0 ? 8.f : 0.f};
+    d.rot[kShinL] = {s > 0 ? 70.f : 25.f, 0, 0};
+    d.rot[kShinR] = {s > 0 ? 25.f : 70.f, 0, 0};
+    d.rot[kArmL] = {s > 0 ? 0.f : -55.f, 0, s > 0 ? -172.f : -15.f};
+    d.rot[kArmR] = {s > 0 ? -55.f : 0.f, 0, s > 0 ? 15.f : 172.f};
+    Pose e = d;
+    e.rot[kHead] = {0, 0, -15 * s};
+    return {{0, a}, {0.15f, b}, {0.38f, c}, {0.52f, d}, {0.8f, e}};
+}
+
+qv::AnimationClipRef FallClip(const char* name, const std::vector<PoseKey>& keys) {
+    auto c = Clip(name, keys.back().time, false);
+    AddPoses(*c, keys);
     return c;
 }
+
+qv::AnimationClipRef DanceMoves(int n);
 
 qv::AnimationClipRef DanceClip(int n) {
+    auto c = DanceMoves(n);
+    HoldRest(*c);
+    return c;
+}
+
+qv::AnimationClipRef DanceMoves(int n) {
     const std::string name = "Dance" + std::to_string(n);
     switch (n) {
         case 1: {  // arms waving overhead, hips swaying
@@ -181,13 +381,13 @@ qv::AnimatorControllerRef FootballerController() {
         ac->AddState("Run", RunClip());
         const char* fallNames[4] = {"Fall1", "Fall2", "Fall3", "Fall4"};
         qv::AnimationClipRef falls[4] = {
-            FallClip("Fall1", AnimProperty::RotationX, -85, 120), FallClip("Fall2", AnimProperty::RotationX, 85, 60),
-            FallClip("Fall3", AnimProperty::RotationZ, 85, 150), FallClip("Fall4", AnimProperty::RotationZ, -85, 90)};
+            FallClip("Fall1", DiveForward(1, 1)), FallClip("Fall2", FallBackward()),
+            FallClip("Fall3", FallSideways(1, 0)), FallClip("Fall4", FallSideways(-1, -120))};
         int fallStates[4];
         for (int i = 0; i < 4; ++i) fallStates[i] = ac->AddState(fallNames[i], falls[i]);
         int dances[5];
         for (int i = 0; i < 5; ++i) dances[i] = ac->AddState("Dance" + std::to_string(i + 1), DanceClip(i + 1));
-        int playerFall = ac->AddState("PlayerFall", FallClip("PlayerFall", AnimProperty::RotationX, 85, 140));
+        int playerFall = ac->AddState("PlayerFall", FallClip("PlayerFall", DiveForward(1.6f, 1.25f)));
         // A dance wins over a fall (fallen opponents dance too at game over), so the fall
         // transitions only hold while no dance is set.
         for (int i = 0; i < 5; ++i) ac->AddAnyStateTransition(dances[i]).WhenInt("Dance", i + 1);
