@@ -76,7 +76,7 @@ struct GameplayTuning {
     float menuFOV = 46.f, beginDragFOV = 58.f, endDragFOV = 54.f, gameplayFOV = 54.f;
     // Labels rise from above the footballer's head.
     float labelRise = 3.5f;
-    float labelHeight = 2.6f;
+    float labelHeight = 3.1f;  // the text's centre, clear of his head
     float labelSize = 1.6f, coinLabelSize = 1.3f;  // character sizes
     float labelOutline = 0.06f;       // outline width, in character sizes
     float labelOutlineAlpha = 0.85f;
@@ -217,7 +217,10 @@ void BuildLabel(qv::GameObject& root, const char* text, qv::Color color, float s
     tm.characterSize = size;
     tm.anchor = qv::TextAnchor::MiddleCenter;
     tm.alignment = qv::TextAlignment::Center;
-    tm.sortingOrder = 1;
+    // Text draws with the transparent sprites; the pitch tiles are such sprites at order
+    // 0 and nearer than the label by their centres, so the label's copies go above them
+    // (1) and the label itself above its copies (2).
+    tm.sortingOrder = 2;
     // The outline: dark copies a little behind, nudged around the eight compass points;
     // children of the text, so they rise with it.
     auto& outline = root.AddComponent<LabelOutline>();
@@ -227,14 +230,14 @@ void BuildLabel(qv::GameObject& root, const char* text, qv::Color color, float s
     const qv::Vec2 nudges[8] = {{d, 0}, {-d, 0}, {0, d}, {0, -d}, {diag, diag}, {diag, -diag}, {-diag, diag}, {-diag, -diag}};
     for (const qv::Vec2& n : nudges) {
         qv::GameObject* o = root.world().CreateObject("Outline", t);
-        o->localPosition = {n.x, n.y, -0.02f};
+        o->localPosition = {n.x, n.y, 0.04f};
         auto& copy = o->AddComponent<qv::TextMesh>();
         copy.text = text;
         copy.color = qv::Color::Hex(0x1a1420).WithAlpha(kTuning.labelOutlineAlpha);
         copy.characterSize = size;
         copy.anchor = tm.anchor;
         copy.alignment = tm.alignment;
-        copy.sortingOrder = 0;
+        copy.sortingOrder = 1;
         outline.copies.emplace_back(&copy);
     }
     auto& view = root.AddComponent<game::PopUpPointView>();
