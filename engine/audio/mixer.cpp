@@ -114,6 +114,16 @@ void AudioMixer::Render(float* out, int frames, int sampleRate) {
                 c.done = true;
                 break;
             }
+            // A voice can arrive at or past its clip's end (published at the very end,
+            // or its source given a shorter clip): never read outside the clip.
+            if (c.frame >= double(len) || c.frame < 0) {
+                if (v.loop && c.frame >= 0) {
+                    c.frame = std::fmod(c.frame, double(len));
+                } else {
+                    c.done = true;
+                    break;
+                }
+            }
             int i0 = int(c.frame);
             float frac = float(c.frame - double(i0));
             int i1 = i0 + 1;

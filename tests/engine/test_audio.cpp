@@ -189,6 +189,25 @@ TEST_CASE("audio: the mixer resamples for clip rate and pitch by linear interpol
     CHECK(out[2 * 1900] == doctest::Approx(1.f));
 }
 
+TEST_CASE("audio: a voice whose clip is swapped for a shorter one mid-play reads inside it") {
+    // The audio thread keeps a voice's cursor by id; the source keeps its id when the game
+    // gives it another clip. A cursor past the new clip's end must end the voice (or wrap
+    // a looping one), never read beyond the samples.
+    for (bool loop : {false, true}) {
+        CAPTURE(loop);
+        Scene s;
+        auto& src = s.Source(Constant(0.5f, 0.2f));  // 9600 frames
+        src.loop = loop;
+        src.Play();
+        s.w.Frame(0.001);
+        s.Pull(6000);                      // the cursor is now far into the long clip
+        src.clip = Constant(0.25f, 0.01f);  // 480 frames, same voice
+        s.w.Frame(0.001);
+        std::vector<float> out = s.Pull(1000);
+        for (float v : out) CHECK(std::fabs(v) <= 0.5f);
+    }
+}
+
 TEST_CASE("audio: the game thread publishes while the audio thread renders") {
     Scene s;
     std::vector<AudioSource*> srcs;
