@@ -3,6 +3,7 @@
 // piece of program-lifetime state (game-state flags, the score, the sound switch, the
 // stand-ins, the quit request) put back by a relaunch before and after the test, and
 // helpers to run frames and to measure how much game time something takes.
+#include "driver_command.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -58,12 +59,7 @@ struct FlowWorld {
     }
     FlowWorld(const FlowWorld&) = delete;
 
-    static std::string Driver(const std::string& line) {
-        std::vector<std::string> words;
-        std::istringstream in(line);
-        for (std::string w; in >> w;) words.push_back(w);
-        return qv::sdk::HandleDriverCommand(words);
-    }
+    static std::string Driver(const std::string& line) { return testing_support::DriverCommand(line); }
     // Starts the analytics stand-in (it answers a frame or two later) and drops its
     // start-up events, so that a test sees only the events it causes.
     void StartAnalytics() {

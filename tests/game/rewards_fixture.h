@@ -2,6 +2,7 @@
 // A world for the rewards and services tests: empty stored settings, stand-ins reset to
 // their defaults with a data folder of their own, the wall clock under the test's hand
 // and the program-lifetime state these modules use set back as a relaunch would.
+#include "driver_command.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -71,12 +72,7 @@ struct RewardsWorld {
         game::NativeActivity::OnPermissionDeniedForever->Clear();
     }
 
-    static std::string Driver(const std::string& line) {
-        std::vector<std::string> words;
-        std::istringstream in(line);
-        for (std::string w; in >> w;) words.push_back(w);
-        return qv::sdk::HandleDriverCommand(words);
-    }
+    static std::string Driver(const std::string& line) { return testing_support::DriverCommand(line); }
     void Frames(int n, double dt = 1.0 / 60) {
         for (int i = 0; i < n; ++i) world.Frame(dt);
     }

@@ -1,6 +1,7 @@
 // The store and rewards as the player meets them in the real scene: the store page built
 // from its template (opening, presets, locks, scrolling, tapping locked items, the shake,
 // the background), and the wallet's limits.
+#include "driver_command.h"
 #include <doctest/doctest.h>
 
 #include <unistd.h>
@@ -88,12 +89,7 @@ struct Scene {
     }
     Scene(const Scene&) = delete;
 
-    static std::string Driver(const std::string& line) {
-        std::vector<std::string> words;
-        std::istringstream in(line);
-        for (std::string w; in >> w;) words.push_back(w);
-        return qv::sdk::HandleDriverCommand(words);
-    }
+    static std::string Driver(const std::string& line) { return testing_support::DriverCommand(line); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Frame(kDt);
     }
