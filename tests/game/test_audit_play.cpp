@@ -42,45 +42,14 @@
 #include "util/actions.h"
 #include "util/helpers.h"
 #include "util/object_pool.h"
+#include "match_world.h"
 
 using namespace game;
 using qv::Vec3;
 
 namespace {
 
-// In-memory stored settings; flags and score as a relaunch leaves them.
-struct PlayWorld {
-    // The program (with its own world) must exist before this world, so that this one is
-    // the current world.
-    struct ProgramFirst {
-        ProgramFirst() { (void)qv::Program::Get(); }
-    } programFirst;
-    qv::World w;
-    qv::Settings settings;
-    PlayWorld() {
-        qv::Program::Get().SetSettings(&settings);
-        Reset();
-    }
-    ~PlayWorld() {
-        Reset();
-        qv::Resources::Clear();
-        qv::Program::Get().SetSettings(nullptr);
-    }
-    static void Reset() {
-        GlobalData::isInGamePlay = false;
-        GlobalData::isGameOver = false;
-        ScoreManager::score = 0;
-    }
-    void Frames(int n, double dt) {
-        for (int i = 0; i < n; ++i) w.Frame(dt);
-    }
-    // Inactive, so that creation hooks run after the test has set the fields.
-    qv::GameObject* Make(const char* name, qv::GameObject* parent = nullptr) {
-        qv::GameObject* o = w.CreateObject(name, parent);
-        o->SetActive(false);
-        return o;
-    }
-};
+using PlayWorld = MatchWorld;
 
 }  // namespace
 

@@ -29,42 +29,12 @@
 #include "store/purchase_manager.h"
 #include "util/helpers.h"
 #include "util/object_pool.h"
+#include "match_world.h"
 
 using namespace game;
 using qv::Vec3;
 
 namespace {
-
-// A world with in-memory stored settings; the game-state flags and the score are put
-// back as a relaunch would leave them.
-struct MatchWorld {
-    qv::World w;
-    qv::Settings settings;
-    MatchWorld() {
-        qv::Program::Get().SetSettings(&settings);
-        Reset();
-    }
-    ~MatchWorld() {
-        Reset();
-        qv::Resources::Clear();
-        qv::Program::Get().SetSettings(nullptr);
-    }
-    static void Reset() {
-        GlobalData::isInGamePlay = false;
-        GlobalData::isGameOver = false;
-        ScoreManager::score = 0;
-    }
-    void Frames(int n, double dt = 1.0 / 60) {
-        for (int i = 0; i < n; ++i) w.Frame(dt);
-    }
-    // An inactive object: components added to it get their creation hook when it is
-    // switched on, after the test has set their fields (as a scene build does).
-    qv::GameObject* Make(const char* name, qv::GameObject* parent = nullptr) {
-        qv::GameObject* o = w.CreateObject(name, parent);
-        o->SetActive(false);
-        return o;
-    }
-};
 
 // A footballer as the scene makes one: a view with a body of five slots, a hair object,
 // a rigid body, and its trigger on a direct child.
