@@ -32,15 +32,21 @@ public:
     enum class Type : uint8_t { Null, Bool, Number, String, Array, Object };
     struct Member;
 
-    Json() = default;
-    Json(std::nullptr_t) {}
-    Json(bool b) : type_(Type::Bool), bool_(b) {}
-    Json(double n) : type_(Type::Number), number_(n) {}
-    Json(int n) : Json(double(n)) {}
-    Json(int64_t n) : Json(double(n)) {}
-    Json(const char* s) : type_(Type::String), string_(s) {}
-    Json(std::string s) : type_(Type::String), string_(std::move(s)) {}
-    Json(std::string_view s) : type_(Type::String), string_(s) {}
+    // Defined below, once Member is complete (the members' vector needs it).
+    Json();
+    Json(std::nullptr_t);
+    Json(bool b);
+    Json(double n);
+    Json(int n);
+    Json(int64_t n);
+    Json(const char* s);
+    Json(std::string s);
+    Json(std::string_view s);
+    Json(const Json&);
+    Json(Json&&) noexcept;
+    Json& operator=(const Json&);
+    Json& operator=(Json&&) noexcept;
+    ~Json();
     static Json Array() { return Json(Type::Array); }
     static Json Object() { return Json(Type::Object); }
 
@@ -87,7 +93,7 @@ public:
     static std::optional<Json> Parse(std::string_view text, ParseError* error = nullptr);
 
 private:
-    explicit Json(Type t) : type_(t) {}
+    explicit Json(Type t);
     friend class JsonParser;
 
     Type type_ = Type::Null;
@@ -102,6 +108,22 @@ struct Json::Member {
     std::string key;
     Json value;
 };
+
+inline Json::Json() = default;
+inline Json::Json(std::nullptr_t) {}
+inline Json::Json(bool b) : type_(Type::Bool), bool_(b) {}
+inline Json::Json(double n) : type_(Type::Number), number_(n) {}
+inline Json::Json(int n) : Json(double(n)) {}
+inline Json::Json(int64_t n) : Json(double(n)) {}
+inline Json::Json(const char* s) : type_(Type::String), string_(s) {}
+inline Json::Json(std::string s) : type_(Type::String), string_(std::move(s)) {}
+inline Json::Json(std::string_view s) : type_(Type::String), string_(s) {}
+inline Json::Json(Type t) : type_(t) {}
+inline Json::Json(const Json&) = default;
+inline Json::Json(Json&&) noexcept = default;
+inline Json& Json::operator=(const Json&) = default;
+inline Json& Json::operator=(Json&&) noexcept = default;
+inline Json::~Json() = default;
 
 // Appends `s` to `out` as a quoted JSON string (the escaping Dump uses).
 void AppendJsonString(std::string& out, std::string_view s);

@@ -86,7 +86,7 @@ struct AnimatorState {
 
 class AnimatorController {
 public:
-    explicit AnimatorController(std::string name = "Controller") : name(std::move(name)) {}
+    explicit AnimatorController(std::string controllerName = "Controller") : name(std::move(controllerName)) {}
     std::string name;
 
     int AddParameter(std::string name, AnimatorParamType type, float defaultValue = 0);

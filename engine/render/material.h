@@ -73,8 +73,8 @@ public:
     // ---- named settings (unknown names read as 0 / white / off)
     void SetFloat(std::string_view name, float v);
     float GetFloat(std::string_view name) const;
-    void SetInt(std::string_view name, int v) { SetFloat(name, float(v)); }
-    int GetInt(std::string_view name) const { return int(GetFloat(name)); }
+    void SetInt(std::string_view property, int v) { SetFloat(property, float(v)); }
+    int GetInt(std::string_view property) const { return int(GetFloat(property)); }
     bool HasProperty(std::string_view name) const;
     void SetColor(std::string_view name, Color c);
     Color GetColor(std::string_view name) const;

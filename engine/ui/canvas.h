@@ -61,7 +61,7 @@ public:
 
 class CanvasSystem : public WorldModule {
 public:
-    explicit CanvasSystem(World& w) : world_(w) {}
+    explicit CanvasSystem(World&) {}
     void RunPhase(Phase p) override;
 
     // Places every live canvas, then applies content fitters (deepest first) and layout
@@ -79,7 +79,6 @@ public:
     void Remove(ContentSizeFitter* f);
 
 private:
-    World& world_;
     std::vector<Canvas*> canvases_;
     std::vector<LayoutGroup*> groups_;
     std::vector<ContentSizeFitter*> fitters_;

@@ -9,7 +9,7 @@
 namespace qv {
 class Canvas;
 class Image;
-class Texture;
+struct Texture;
 }  // namespace qv
 
 namespace game {

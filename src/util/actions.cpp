@@ -60,7 +60,7 @@ Routine FadeColor(Ref<T> target, float aValue, float duration) {
 
 }  // namespace
 
-Routine Actions::MoveWithFixedTime(GameObject* gameObject, Vec3 position, float duration) {
+Routine Actions::MoveWithFixedTime(GameObject* gameObject, Vec3 endPosition, float seconds) {
     return [](Ref<GameObject> target, Vec3 position, float duration) -> Routine {
         GameObject* g = target.get();
         if (!g) co_return;
@@ -78,7 +78,7 @@ Routine Actions::MoveWithFixedTime(GameObject* gameObject, Vec3 position, float 
             g = target.get();
             if (!g || progress >= 1) co_return;
         }
-    }(Ref<GameObject>(gameObject), position, duration);
+    }(Ref<GameObject>(gameObject), endPosition, seconds);
 }
 
 Routine Actions::Move(GameObject* gameObject, Vec3 position, float duration) {
@@ -138,7 +138,7 @@ Routine Actions::ChangeColor(qv::Image* g, Color targetColor, float duration) {
         [targetColor](qv::Image& img, int, float f) { img.color = LerpExact(img.color, targetColor, f); });
 }
 
-Routine Actions::ChangeColor(GameObject* obj, Color targetColor, float aTime) {
+Routine Actions::ChangeColor(GameObject* obj, Color endColor, float seconds) {
     return [](Ref<GameObject> target, Color targetColor, float aTime) -> Routine {
         auto write = [&](GameObject& g, float f) {
             if (auto* sr = g.GetComponent<qv::SpriteRenderer>()) sr->color = sr->color + (targetColor - sr->color) * f;
@@ -156,7 +156,7 @@ Routine Actions::ChangeColor(GameObject* obj, Color targetColor, float aTime) {
             if (progress >= 1) co_return;
             write(*g, progress);
         }
-    }(Ref<GameObject>(obj), targetColor, aTime);
+    }(Ref<GameObject>(obj), endColor, seconds);
 }
 
 Routine Actions::RotateTo(GameObject* obj, Vec3 target, float duration) {
@@ -184,7 +184,7 @@ Routine Actions::RotateBy(GameObject* obj, Vec3 target, float duration) {
         [](GameObject& g, Span s, float f) { g.SetRotation(f >= 1 ? s.to : qv::Slerp(s.from, s.to, f)); });
 }
 
-Routine Actions::RotateAlways(GameObject* g, Vec3 rotateDirection, float speed) {
+Routine Actions::RotateAlways(GameObject* g, Vec3 rotateDirection, float radiansPerSecond) {
     return [](Ref<GameObject> target, Vec3 axis, float speed) -> Routine {
         for (;;) {
             GameObject* o = target.get();
@@ -192,10 +192,10 @@ Routine Actions::RotateAlways(GameObject* g, Vec3 rotateDirection, float speed) 
             o->RotateLocal(axis, speed * qv::Time::deltaTime());
             co_await NextFrame{};
         }
-    }(Ref<GameObject>(g), rotateDirection, speed);
+    }(Ref<GameObject>(g), rotateDirection, radiansPerSecond);
 }
 
-Routine Actions::DoShake(GameObject* g, float duration, float magnitude, float shakingSpeed) {
+Routine Actions::DoShake(GameObject* g, float seconds, float amplitude, float noiseSpeed) {
     return [](Ref<GameObject> target, float duration, float magnitude, float shakingSpeed) -> Routine {
         GameObject* o = target.get();
         if (!o) co_return;
@@ -217,7 +217,7 @@ Routine Actions::DoShake(GameObject* g, float duration, float magnitude, float s
         }
         o->localPosition = o->localPosition + (home - o->localPosition) * qv::Clamp01(duration);
         co_await NextFrame{};
-    }(Ref<GameObject>(g), duration, magnitude, shakingSpeed);
+    }(Ref<GameObject>(g), seconds, amplitude, noiseSpeed);
 }
 
 Routine Actions::Jump(GameObject* t, Vec3 startPosition, Vec3 endPosition, float jumpDuration, float jumpHeight) {
@@ -287,7 +287,7 @@ double DotGrad(const int g[3], double x, double y, double z) { return g[0] * x +
 }  // namespace
 
 float Noise::GetNoise(double xin, double yin, double zin) {
-    const int* perm = Noise::perm.data();
+    const int* table = Noise::perm.data();
     constexpr double F3 = 1.0 / 3.0;
     constexpr double G3 = 1.0 / 6.0;
     double s = (xin + yin + zin) * F3;
@@ -316,10 +316,10 @@ float Noise::GetNoise(double xin, double yin, double zin) {
     double x2 = x0 - i2 + 2 * G3, y2 = y0 - j2 + 2 * G3, z2 = z0 - k2 + 2 * G3;
     double x3 = x0 - 1 + 3 * G3, y3 = y0 - 1 + 3 * G3, z3 = z0 - 1 + 3 * G3;
     int ii = i & 255, jj = j & 255, kk = k & 255;
-    int gi0 = perm[ii + perm[jj + perm[kk]]] % 12;
-    int gi1 = perm[ii + i1 + perm[jj + j1 + perm[kk + k1]]] % 12;
-    int gi2 = perm[ii + i2 + perm[jj + j2 + perm[kk + k2]]] % 12;
-    int gi3 = perm[ii + 1 + perm[jj + 1 + perm[kk + 1]]] % 12;
+    int gi0 = table[ii + table[jj + table[kk]]] % 12;
+    int gi1 = table[ii + i1 + table[jj + j1 + table[kk + k1]]] % 12;
+    int gi2 = table[ii + i2 + table[jj + j2 + table[kk + k2]]] % 12;
+    int gi3 = table[ii + 1 + table[jj + 1 + table[kk + 1]]] % 12;
     auto corner = [](const int g[3], double x, double y, double z) {
         double tt = 0.6 - x * x - y * y - z * z;
         if (tt < 0) return 0.0;

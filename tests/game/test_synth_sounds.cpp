@@ -36,7 +36,9 @@ std::vector<std::pair<std::string, qv::AudioClipRef>> Effects() {
 }  // namespace
 
 TEST_CASE("sound effects: present, audible, unclipped and short") {
-    for (const auto& [name, clip] : Effects()) {
+    for (const auto& effect : Effects()) {
+        const std::string& name = effect.first;
+        const auto& clip = effect.second;
         CAPTURE(name);
         REQUIRE(clip);
         CHECK(Peak(*clip) < 0.95f);
