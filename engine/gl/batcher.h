@@ -1,10 +1,11 @@
 #pragma once
-// The renderer's draw path: every visible thing becomes world-space vertices appended to
-// one stream per pass, grouped into batches of identical draw state (texture, blending,
-// depth, culling, lighting). Consecutive appends with the same state share a batch, so
-// the caller's ordering (by render queue, then material, then distance) decides how few
-// draw calls a frame needs. Flush uploads the whole pass once and issues one
-// glDrawElements per batch. Storage grows to the largest frame seen and is then reused.
+// The renderer's draw path: every visible thing becomes vertices placed relative to the
+// eye (never in world space: see camera.h) appended to one stream per pass, grouped into
+// batches of identical draw state (texture, blending, depth, culling, lighting).
+// Consecutive appends with the same state share a batch, so the caller's ordering (by
+// render queue, then material, then distance) decides how few draw calls a frame needs.
+// Flush uploads the whole pass once and issues one glDrawElements per batch. Storage
+// grows to the largest frame seen and is then reused.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@
 namespace qv::glx {
 
 struct Vertex {
-    Vec3 position;  // world space (or screen pixels for overlay UI)
+    Vec3 position;  // world space less the eye (or screen pixels for overlay UI)
     Vec3 normal;
     Vec2 uv;
     uint8_t rgba[4];
@@ -48,8 +49,8 @@ struct Clip {
 
 // What the shader needs that is the same for a whole pass.
 struct PassUniforms {
-    Mat4 viewProj;
-    Vec3 eye;
+    Mat4 viewProj;  // for vertices placed relative to the eye
+    Vec3 eye;       // in the vertices' space: near zero
     Vec3 sunDirection{0, -1, 0};  // direction the light travels
     Color sunColor{1, 1, 1, 1};
     Color ambient{0, 0, 0, 1};

@@ -8,10 +8,18 @@ namespace qv::glx {
 namespace {
 
 GLuint Compile(GLenum kind, const char* body, std::string& error) {
-    // GLSL ES 1.00 needs a default float precision in fragment shaders; desktop GLSL
-    // 1.20 has no precision qualifiers at all, so they are defined away there.
-    std::string src = gl.es ? "#version 100\nprecision mediump float;\n"
-                            : "#version 120\n#define lowp\n#define mediump\n#define highp\n";
+    // Vertex shaders run in high precision: phone GPUs really run mediump at 16 bits,
+    // which holds positions to 1/16 of a unit 64 units out and none past 65504. Fragment
+    // shaders take high precision where the GPU offers it there (GLSL ES 1.00 needs a
+    // default for them); mediump is enough for colour. Desktop GLSL 1.20 has no
+    // precision qualifiers at all, so they are defined away there.
+    const char* header =
+        !gl.es ? "#version 120\n#define lowp\n#define mediump\n#define highp\n"
+        : kind == GL_VERTEX_SHADER
+            ? "#version 100\nprecision highp float;\n"
+            : "#version 100\n#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n"
+              "#else\nprecision mediump float;\n#endif\n";
+    std::string src = header;
     src += body;
     GLuint s = gl.CreateShader(kind);
     const char* p = src.c_str();

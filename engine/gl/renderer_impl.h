@@ -50,7 +50,8 @@ struct GLRenderer::Impl {
 
     void DrawCamera(World& world, Camera& cam, int width, int height);
     void Gather(World& world, Camera& cam, Vec3 eye, Vec3 viewDir);
-    void Emit(const SceneItem& it, const Camera& cam);
+    // Writes the item's vertices relative to `origin` (the eye).
+    void Emit(const SceneItem& it, const Camera& cam, Vec3 origin);
 
     void DrawCanvases(World& world, int width, int height);
     void EmitImage(const Image& img, const UIDrawable& d, const Clip& clip);

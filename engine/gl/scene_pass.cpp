@@ -1,6 +1,7 @@
 // The scene pass: what one camera sees, sorted by render queue, then material (opaque,
-// front to back) or distance (transparent, back to front), written as world-space
-// vertices into the batcher.
+// front to back) or distance (transparent, back to front), written into the batcher as
+// vertices relative to the eye (LocalToWorldFrom, camera.h), so that a run far from the
+// origin draws like one at it.
 #include <algorithm>
 
 #include "engine/gl/renderer_impl.h"
@@ -64,11 +65,12 @@ void GLRenderer::Impl::DrawCamera(World& world, Camera& cam, int width, int heig
     });
 
     batcher.Begin();
-    for (const SceneItem& it : items) Emit(it, cam);
+    for (const SceneItem& it : items) Emit(it, cam, eye);
 
     PassUniforms u;
-    u.viewProj = cam.ProjectionMatrix() * cam.ViewMatrix();
-    u.eye = eye;
+    u.viewProj = cam.ProjectionMatrix() * cam.ViewMatrixFrom(eye);
+    // The eye relative to itself: what the float rounding of its world position left.
+    u.eye = PositionFrom(cam.gameObject(), eye);
     u.sunDirection = rs.sunDirection.Normalized();
     u.sunColor = rs.sunColor * rs.sunIntensity;
     u.ambient = rs.ambientLight;
@@ -114,7 +116,7 @@ void GLRenderer::Impl::Gather(World& world, Camera& cam, Vec3 eye, Vec3 viewDir)
                             skinNormals.resize(need);
                         }
                         it.skinOffset = skinUsed;
-                        sk.SkinVertices(skinPositions.data() + skinUsed, skinNormals.data() + skinUsed);
+                        sk.SkinVertices(skinPositions.data() + skinUsed, skinNormals.data() + skinUsed, eye);
                         skinUsed = uint32_t(need);
                     }
                 }
@@ -196,7 +198,7 @@ void GLRenderer::Impl::Gather(World& world, Camera& cam, Vec3 eye, Vec3 viewDir)
     });
 }
 
-void GLRenderer::Impl::Emit(const SceneItem& it, const Camera& cam) {
+void GLRenderer::Impl::Emit(const SceneItem& it, const Camera& cam, Vec3 origin) {
     const Clip noClip;
     const Color matColor = it.material ? it.material->color : Color::White();
     const Vec2 uvScale = it.material ? it.material->mainTextureScale : Vec2{1, 1};
@@ -227,7 +229,7 @@ void GLRenderer::Impl::Emit(const SceneItem& it, const Camera& cam) {
             const bool skinned = it.kind == SceneItem::SkinnedPart;
             Mat4 m, inv;
             if (!skinned) {
-                m = it.source->gameObject().LocalToWorld();
+                m = LocalToWorldFrom(it.source->gameObject(), origin);
                 inv = m.Inverse();
             }
             const bool hasUV = !mesh->uvs.empty(), hasColor = !mesh->colors.empty(),
@@ -255,7 +257,7 @@ void GLRenderer::Impl::Emit(const SceneItem& it, const Camera& cam) {
             const Sprite& sp = *sr.sprite;
             Vec2 mn, mx;
             sr.LocalRect(mn, mx);
-            Mat4 m = sr.gameObject().LocalToWorld();
+            Mat4 m = LocalToWorldFrom(sr.gameObject(), origin);
             Vec3 c[4] = {m.MultiplyPoint3x4({mn.x, mn.y, 0}), m.MultiplyPoint3x4({mn.x, mx.y, 0}),
                          m.MultiplyPoint3x4({mx.x, mx.y, 0}), m.MultiplyPoint3x4({mx.x, mn.y, 0})};
             float tw = float(sp.texture ? sp.texture->width : 1), th = float(sp.texture ? sp.texture->height : 1);
@@ -291,7 +293,7 @@ void GLRenderer::Impl::Emit(const SceneItem& it, const Camera& cam) {
             const float top = blockH * float(a / 3) * 0.5f;
             const float alignF = tm.alignment == TextAlignment::Left ? 0.f
                                  : tm.alignment == TextAlignment::Center ? 0.5f : 1.f;
-            Mat4 m = tm.gameObject().LocalToWorld();
+            Mat4 m = LocalToWorldFrom(tm.gameObject(), origin);
             uint8_t rgba[4];
             PackColor(Mul(tm.color, matColor), rgba);
             const float s = em / Font::kBakePixels;
@@ -321,7 +323,7 @@ void GLRenderer::Impl::Emit(const SceneItem& it, const Camera& cam) {
         case SceneItem::Particles: {
             auto& ps = *static_cast<ParticleSystem*>(it.source);
             const bool local = ps.main.simulationSpace == SimulationSpace::Local;
-            Mat4 m = local ? ps.gameObject().LocalToWorld() : Mat4::Identity();
+            Mat4 m = local ? LocalToWorldFrom(ps.gameObject(), origin) : Mat4::Translate(-origin);
             Vec3 right = cam.gameObject().right(), up = cam.gameObject().up();
             Vec3 normal = -cam.gameObject().forward();
             const Particle* p = ps.particles();

@@ -49,17 +49,23 @@ void GLRenderer::Impl::DrawCanvases(World& world, int width, int height) {
         if (!canvas->isActiveAndEnabled()) continue;
         PassUniforms u;
         Camera* cam = canvas->rootCanvas() ? canvas->rootCanvas()->camera() : nullptr;
+        // A camera canvas is drawn relative to the eye, like the scene (scene_pass.cpp).
+        Vec3 origin{};
         if (cam) {
-            u.viewProj = cam->ProjectionMatrix() * cam->ViewMatrix();
-            u.eye = cam->gameObject().position();
+            origin = cam->gameObject().position();
+            u.viewProj = cam->ProjectionMatrix() * cam->ViewMatrixFrom(origin);
+            u.eye = PositionFrom(cam->gameObject(), origin);
         } else {
             u.viewProj = Mat4::Ortho(0, float(width), 0, float(height), -10000.f, 10000.f);
         }
         batcher.Begin();
         struct Ctx {
             Impl* self;
-        } ctx{this};
-        UI::ForEachDrawable(*canvas, [&ctx](const UIDrawable& d) {
+            Vec3 origin;
+        } ctx{this, origin};
+        UI::ForEachDrawable(*canvas, [&ctx](const UIDrawable& placed) {
+            UIDrawable d = placed;
+            for (Vec3& c : d.corners) c -= ctx.origin;
             Clip clip;
             if (d.clipped) {
                 int x0 = int(std::floor(d.clip.x)), y0 = int(std::floor(d.clip.y));

@@ -28,8 +28,22 @@ float Camera::aspect() const {
     return w.screenHeight > 0 ? float(w.screenWidth) / float(w.screenHeight) : 1.f;
 }
 
-Mat4 Camera::ViewMatrix() const {
-    return Mat4::TRS(gameObject().position(), gameObject().rotation(), Vec3::One()).Inverse();
+Mat4 Camera::ViewMatrix() const { return ViewMatrixFrom({}); }
+
+Mat4 Camera::ViewMatrixFrom(Vec3 origin) const {
+    return Mat4::TRS(PositionFrom(gameObject(), origin), gameObject().rotation(), Vec3::One()).Inverse();
+}
+
+// As GameObject::LocalToWorld and position(), with the origin taken off at the root.
+Mat4 LocalToWorldFrom(const GameObject& o, Vec3 origin) {
+    const GameObject* p = o.parent();
+    Mat4 local = Mat4::TRS(p ? o.localPosition : o.localPosition - origin, o.localRotation, o.localScale);
+    return p ? LocalToWorldFrom(*p, origin) * local : local;
+}
+
+Vec3 PositionFrom(const GameObject& o, Vec3 origin) {
+    const GameObject* p = o.parent();
+    return p ? LocalToWorldFrom(*p, origin).MultiplyPoint3x4(o.localPosition) : o.localPosition - origin;
 }
 
 Mat4 Camera::ProjectionMatrix() const {

@@ -6,6 +6,14 @@
 // screen point is the distance in front of the camera along its view axis. The aspect
 // follows the screen. Camera::main() is the first enabled camera tagged "MainCamera",
 // else the first enabled camera, else null.
+//
+// Drawing far from the origin: float32 keeps about seven digits, so 100 km out its steps
+// are 8 mm, and a world-space vertex or a view matrix that carries the distance shakes a
+// footballer apart (a GPU that runs 16-bit floats loses him entirely). The renderer
+// therefore places everything relative to an origin at the eye: LocalToWorldFrom takes
+// the origin off the root of the object's hierarchy, one float subtraction that is exact
+// when the two are close, and composes the rest from small numbers; ViewMatrixFrom is the
+// view for points placed that way. A scene 1000 km out then draws like one at the origin.
 #include "engine/core/world.h"
 
 namespace qv {
@@ -35,6 +43,8 @@ public:
     float aspect() const;  // screen width / height
     // World to view space: no scale, camera at the origin looking along +z.
     Mat4 ViewMatrix() const;
+    // The same for points given relative to `origin` (see LocalToWorldFrom).
+    Mat4 ViewMatrixFrom(Vec3 origin) const;
     Mat4 ProjectionMatrix() const;
 
     Vec3 WorldToScreenPoint(Vec3 world) const;
@@ -48,6 +58,11 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 };
+
+// LocalToWorld and position of `o` with `origin` subtracted before the hierarchy's
+// big translation meets its small offsets (see the banner).
+Mat4 LocalToWorldFrom(const GameObject& o, Vec3 origin);
+Vec3 PositionFrom(const GameObject& o, Vec3 origin);
 
 enum class FogMode { Linear, Exponential, ExponentialSquared };
 

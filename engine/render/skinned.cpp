@@ -1,5 +1,7 @@
 #include "engine/render/skinned.h"
 
+#include "engine/render/camera.h"
+
 namespace qv {
 
 GameObject& SkinnedMeshRenderer::rootObject() const {
@@ -12,21 +14,24 @@ void SkinnedMeshRenderer::OnCreate() {
 }
 
 void SkinnedMeshRenderer::CaptureBindPose() {
-    Mat4 root = rootObject().LocalToWorld();
+    // Bone and root placed relative to the root, so a rig bound far from the origin
+    // (an opponent spawned late in a long run) binds as precisely as one near it.
+    const Vec3 at = rootObject().position();
+    Mat4 root = LocalToWorldFrom(rootObject(), at);
     bindPoses.assign(bones.size(), Mat4::Identity());
     for (size_t i = 0; i < bones.size(); ++i)
-        if (GameObject* b = bones[i].get()) bindPoses[i] = b->WorldToLocal() * root;
+        if (GameObject* b = bones[i].get()) bindPoses[i] = LocalToWorldFrom(*b, at).Inverse() * root;
 }
 
-int SkinnedMeshRenderer::SkinVertices(Vec3* positions, Vec3* normals) const {
+int SkinnedMeshRenderer::SkinVertices(Vec3* positions, Vec3* normals, Vec3 origin) const {
     if (!mesh) return 0;
     const Mesh& m = *mesh;
-    Mat4 root = rootObject().LocalToWorld();
+    Mat4 root = LocalToWorldFrom(rootObject(), origin);
     // One matrix per bone: mesh space -> bone (as bound) -> world now.
     boneScratch_.resize(bones.size());
     for (size_t i = 0; i < bones.size(); ++i) {
         GameObject* b = bones[i].get();
-        boneScratch_[i] = (b && i < bindPoses.size()) ? b->LocalToWorld() * bindPoses[i] : root;
+        boneScratch_[i] = (b && i < bindPoses.size()) ? LocalToWorldFrom(*b, origin) * bindPoses[i] : root;
     }
     int n = m.vertexCount();
     bool skinned = !m.bones.empty();

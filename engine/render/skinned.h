@@ -29,11 +29,12 @@ public:
     // Records the current bone placement as the bind pose.
     void CaptureBindPose();
 
-    // Writes the skinned world-space positions (and unit normals, when `normals` is not
-    // null) of every vertex into caller buffers of at least mesh->vertexCount() entries.
+    // Writes the skinned world-space positions, less `origin` (the renderer passes the
+    // eye: see LocalToWorldFrom in camera.h), and unit normals, when `normals` is not
+    // null, of every vertex into caller buffers of at least mesh->vertexCount() entries.
     // Returns the number written (0 without a mesh). A missing or destroyed bone leaves
     // its vertices where the root puts them. No allocation once the bone count is stable.
-    int SkinVertices(Vec3* positions, Vec3* normals) const;
+    int SkinVertices(Vec3* positions, Vec3* normals, Vec3 origin = {}) const;
 
     // Box around the mesh bounds (grown by 50% to cover limbs in motion) at the root.
     Bounds bounds() const override;

@@ -302,6 +302,51 @@ TEST_CASE("render: rigid skinning follows the bones from the bind pose") {
     CHECK(Near(pos[size_t(legStart)], body.mesh->positions[size_t(legStart)] + Vec3{10, 0, 0}));
 }
 
+TEST_CASE("render: a rig bound and skinned far from the origin lands, relative to the eye, as at it") {
+    // The eye is on a rig above the player, so its world position is rounded to
+    // float32's steps out there (6 cm at 1000 km); whatever that left, a vertex and the
+    // eye must stay as far apart as they are near the origin.
+    const Vec3 eyeOffset{0.1f, 3.2f, -6.3f};
+    auto skin = [&](Vec3 far, Vec3& eye) {
+        World w;
+        auto* root = w.CreateObject("player");
+        root->localPosition = far;
+        auto* hips = w.CreateObject("hips", root);
+        hips->localPosition = {0, 0.9f, 0};
+        auto* leg = w.CreateObject("leg", hips);
+        leg->localPosition = {0.15f, -0.1f, 0};
+        auto* rig = w.CreateObject("rig", root);
+        rig->localPosition = eyeOffset;
+        MeshBuilder mb;
+        mb.Add(*shapes::Box({0.5f, 0.6f, 0.3f}), Mat4::Translate({0, 1.25f, 0}), 0, 0);
+        mb.Add(*shapes::Cylinder(0.1f, 0.09f, 0.8f, 8), Mat4::Translate({0.15f, 0.4f, 0}), 0, 1);
+        auto& body = root->AddComponent<SkinnedMeshRenderer>();
+        body.mesh = mb.Build("body");
+        body.bones = {hips, leg};
+        body.CaptureBindPose();
+        leg->localRotation = Quat::Euler(35, 0, 0);
+        root->localPosition = far + Vec3(0.5f, 0, 0.25f);
+        eye = rig->position();
+        std::vector<Vec3> pos(size_t(body.mesh->vertexCount()));
+        body.SkinVertices(pos.data(), nullptr, eye);
+        return pos;
+    };
+    Vec3 nearEye;
+    const std::vector<Vec3> nearPos = skin({}, nearEye);
+    for (Vec3 far : {Vec3{0, 0, 100000}, Vec3{-100000, 0, 100000}, Vec3{0, 0, 1000000}}) {
+        CAPTURE(far.z);
+        Vec3 eye;
+        const std::vector<Vec3> pos = skin(far, eye);
+        // Where the rounded eye stands from the exact one, in double.
+        Vec3 eyeSlip{float(double(eye.x) - double(far.x) - double(nearEye.x)),
+                     float(double(eye.y) - double(far.y) - double(nearEye.y)),
+                     float(double(eye.z) - double(far.z) - double(nearEye.z))};
+        float worst = 0;
+        for (size_t k = 0; k < pos.size(); ++k) worst = std::max(worst, (pos[k] + eyeSlip - nearPos[k]).Length());
+        CHECK(worst < 1e-4f);
+    }
+}
+
 TEST_CASE("render: fog factor and render settings reset with the scene") {
     World w;
     RenderSettings& rs = RenderSettings::Get();

@@ -82,6 +82,94 @@ GameObject* OverlayCanvas(World& w) {
     return root;
 }
 
+// A footballer's scene `far` from the origin, as the game's run leaves it after a long
+// match: two runners (skinned, bound where they stand), a coin turned on its edge, a
+// textured and fogged pitch, a sprite and a 3D text, seen by a camera on a rig that
+// follows the footballer. Every placement is a whole number of 1/16 units from `far`,
+// which float32 holds exactly up to 1000 km, so the scene is the same wherever it stands;
+// the camera's own offset on its rig is not, as in the game.
+void BuildFarScene(World& w, Vec3 far) {
+    w.screenWidth = 180;
+    w.screenHeight = 320;
+    RenderSettings& rs = w.Module<RenderSettings>();
+    rs.fog = true;
+    rs.fogColor = Color(0.62f, 0.76f, 0.9f);
+    rs.fogStartDistance = 6;
+    rs.fogEndDistance = 30;
+
+    GameObject* rig = w.CreateObject("CameraRig");
+    rig->localPosition = far + Vec3(0, 0, 0.5f);
+    GameObject* cam = w.CreateObject("Camera", rig);
+    cam->localPosition = {0.1f, 3.2f, -6.3f};
+    cam->localRotation = Quat::Euler(18, 3, 0);
+    cam->AddComponent<Camera>().backgroundColor = rs.fogColor;
+
+    auto checker = std::make_shared<Texture>();
+    checker->name = "far-pitch";
+    checker->repeat = true;
+    checker->Resize(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            checker->SetPixel(x, y, ((x / 8 + y / 8) & 1) ? Color(0.25f, 0.6f, 0.25f) : Color(0.3f, 0.7f, 0.3f));
+    GameObject* pitch = w.CreateObject("Pitch");
+    pitch->localPosition = far + Vec3(0, 0, 8);
+    pitch->AddComponent<MeshFilter>(shapes::Plane(16, 32, 4));
+    auto ground = Material::Make("ground");
+    ground->mainTexture = checker;
+    ground->mainTextureScale = {4, 8};
+    pitch->AddComponent<MeshRenderer>().SetSharedMaterial(ground);
+
+    content::demo::MakeRunner(w, far + Vec3(0, 0, 2), Color(0.2f, 0.35f, 0.9f), 0);
+    content::demo::MakeRunner(w, far + Vec3(-1.25f, 0, 6.5f), Color(0.9f, 0.25f, 0.2f), 1.5f);
+
+    GameObject* coin = w.CreateObject("Coin");
+    coin->localPosition = far + Vec3(1.25f, 0.5f, 3);
+    coin->localRotation = Quat::Euler(90, 30, 0);
+    coin->AddComponent<MeshFilter>(shapes::Cylinder(0.35f, 0.35f, 0.08f, 16));
+    coin->AddComponent<MeshRenderer>().SetSharedMaterial(Material::Make("gold", Color(1, 0.8f, 0.15f)));
+
+    auto dot = std::make_shared<Texture>();
+    dot->name = "far-dot";
+    dot->Resize(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) dot->SetPixel(x, y, (x - 8) * (x - 8) + (y - 8) * (y - 8) < 49 ? Color(1, 1, 1) : Color(1, 1, 1, 0));
+    GameObject* star = w.CreateObject("Sprite");
+    star->localPosition = far + Vec3(-1.5f, 2, 4);
+    star->AddComponent<SpriteRenderer>(MakeSprite("dot", dot, 24)).color = Color(1, 0.4f, 0.8f);
+
+    GameObject* label = w.CreateObject("Label");
+    label->localPosition = far + Vec3(0.5f, 2.5f, 8);
+    auto& tm = label->AddComponent<TextMesh>();
+    tm.text = "100 KM";
+    tm.anchor = TextAnchor::MiddleCenter;
+}
+
+// Compares a picture with tests/frontend/golden/FILE: every channel of every pixel
+// within 3 levels. QV_UPDATE_GOLDENS=1 rewrites the file instead where `mayRewrite`.
+void CheckGolden(const Picture& p, const std::string& file, bool mayRewrite = true) {
+    std::string path = std::string(QV_SOURCE_DIR) + "/tests/frontend/golden/" + file;
+    if (const char* up = std::getenv("QV_UPDATE_GOLDENS"); mayRewrite && up && *up == '1') {
+        std::string error;
+        REQUIRE_MESSAGE(WritePng(path, p.rgb, p.w, p.h, error), error);
+        MESSAGE("rewrote " << path);
+        return;
+    }
+    int gw = 0, gh = 0, comp = 0;
+    unsigned char* g = stbi_load(path.c_str(), &gw, &gh, &comp, 3);
+    REQUIRE_MESSAGE(g, "missing golden " << path << " (QV_UPDATE_GOLDENS=1 makes it)");
+    CHECK(gw == p.w);
+    CHECK(gh == p.h);
+    int worst = 0, off = 0;
+    for (size_t i = 0; i < p.rgb.size() && i < size_t(gw) * size_t(gh) * 3; ++i) {
+        int d = std::abs(int(p.rgb[i]) - int(g[i]));
+        worst = std::max(worst, d);
+        if (d > 3) ++off;
+    }
+    stbi_image_free(g);
+    INFO(file << ": worst channel difference " << worst << ", channels off " << off);
+    CHECK(off == 0);
+}
+
 }  // namespace
 
 TEST_CASE("the demo scene draws like its golden pictures") {
@@ -99,27 +187,7 @@ TEST_CASE("the demo scene draws like its golden pictures") {
     for (const Case& c : cases) {
         Picture p = Render(w, c.frames - done);
         done = c.frames;
-        std::string path = std::string(QV_SOURCE_DIR) + "/tests/frontend/golden/" + c.file;
-        if (const char* up = std::getenv("QV_UPDATE_GOLDENS"); up && *up == '1') {
-            std::string error;
-            REQUIRE_MESSAGE(WritePng(path, p.rgb, p.w, p.h, error), error);
-            MESSAGE("rewrote " << path);
-            continue;
-        }
-        int gw = 0, gh = 0, comp = 0;
-        unsigned char* g = stbi_load(path.c_str(), &gw, &gh, &comp, 3);
-        REQUIRE_MESSAGE(g, "missing golden " << path << " (QV_UPDATE_GOLDENS=1 makes it)");
-        CHECK(gw == p.w);
-        CHECK(gh == p.h);
-        int worst = 0, off = 0;
-        for (size_t i = 0; i < p.rgb.size() && i < size_t(gw) * size_t(gh) * 3; ++i) {
-            int d = std::abs(int(p.rgb[i]) - int(g[i]));
-            worst = std::max(worst, d);
-            if (d > 3) ++off;
-        }
-        stbi_image_free(g);
-        INFO(c.file << ": worst channel difference " << worst);
-        CHECK(off == 0);
+        CheckGolden(p, c.file);
     }
 }
 
@@ -222,5 +290,29 @@ TEST_CASE("scene: opaque meshes hide what is behind, fog pulls far ones to its c
         Picture p = Render(w, 1);
         CHECK(Near(p.At(50, 50), c.expected));
         if (!c.fog) CHECK(Near(p.At(5, 5), Color(0, 0, 1)));
+    }
+}
+
+TEST_CASE("a scene far from the origin draws like the same scene at it") {
+    // Float32 has steps of 8 mm at 100 km and of 6 cm at 1000 km: world-space vertices,
+    // or a view matrix that carries the distance, shake the footballer apart there. A
+    // vertex shader in medium precision (16 bits on phones, and in the GLES driver these
+    // tests run on) loses him entirely past 65504 units.
+    struct Case {
+        const char* what;
+        Vec3 far;
+    } cases[] = {
+        {"at the origin", {0, 0, 0}},
+        {"100 km down the pitch", {0, 0, 100000}},
+        {"100 km aside and down", {-100000, 0, 100000}},
+        {"1000 km down the pitch", {0, 0, 1000000}},
+    };
+    for (const Case& c : cases) {
+        INFO("placed " << c.what);
+        World w;
+        BuildFarScene(w, c.far);
+        // The picture at the origin is the golden one; the others must match it.
+        Picture p = Render(w, 12);
+        CheckGolden(p, "far_scene.png", c.far == Vec3{});
     }
 }
