@@ -328,18 +328,20 @@ void BuildStorePage(qv::GameObject& root) {
     patternTex->Resize(64, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            patternTex->SetPixel(x, y, ((x + y) / 8) % 2 ? Color{0.16f, 0.30f, 0.52f, 1} : Color{0.20f, 0.36f, 0.60f, 1});
+            patternTex->SetPixel(x, y, ((x + y) / 8) % 2 ? Color{0.12f, 0.24f, 0.46f, 1} : Color{0.24f, 0.42f, 0.70f, 1});
     page.bgMaterial = qv::Material::Make("StoreBackdrop");
     page.bgMaterial->mainTexture = patternTex;
-    page.bgMaterial->mainTextureScale = {8, 14};
+    page.bgMaterial->mainTextureScale = {4, 2.8f};  // square tiles over the band
     page.bgMaterial->lit = false;
     // The stadium's picture fills the lower band behind the carousels; above it the
     // page stays clear, so the scene's own footballer, seen by the main camera behind the
     // overlay canvas, is the model that the page dresses.
     // The picture is dimmed so the cards and labels stand out; a gold edge parts the
     // band from the pitch above.
+    // The pattern drifts under the picture, which lets it show through.
     qv::GameObject* bg = ui::MakeRect(root, "Background", {0.5f, 0}, {0, 0}, {1080, 760}, {0.5f, 0});
-    page.bgPanel = &ui::AddImage(*bg, nullptr, {0.5f, 0.55f, 0.65f, 1}, false);
+    ui::AddImage(*bg, nullptr, Color::White(), false).material = page.bgMaterial;
+    page.bgPanel = &ui::AddImage(*ui::MakeStretched(*bg, "Stadium"), nullptr, {0.5f, 0.55f, 0.65f, 0.45f}, false);
     qv::GameObject* bandShade = ui::MakeStretched(*bg, "Shade");
     ui::AddImage(*bandShade, Art().shade, {0.03f, 0.05f, 0.14f, 0.55f}, false);
     qv::GameObject* edge = ui::MakeRect(*bg, "Edge", {0.5f, 1}, {0, 0}, {1080, 10});

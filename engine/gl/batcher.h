@@ -23,6 +23,8 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 36);
 
+inline Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
 inline void PackColor(Color c, uint8_t out[4]) {
     auto q = [](float v) { return uint8_t(Clamp01(v) * 255.f + 0.5f); };
     out[0] = q(c.r), out[1] = q(c.g), out[2] = q(c.b), out[3] = q(c.a);

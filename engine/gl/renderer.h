@@ -8,7 +8,8 @@
 //    colour, texture with offset/scale, blending and render queue: queues below 2500 draw
 //    front to back, the rest back to front (ties by the renderer's sortingOrder).
 //  - then the canvases by sort order, each tree in hierarchy order: images (sprite,
-//    colour, fill amount, 9-slice for sliced sprites), texts (size, colour, alignment,
+//    colour, fill amount, 9-slice for sliced sprites, a material's texture with its
+//    offset and scale and its colour), texts (size, colour, alignment,
 //    outline, shadow) and RectMask clipping (scissor; axis-aligned masks only). A canvas
 //    bound to a camera draws through that camera's projection.
 // Draws are batched by draw state; a steady frame allocates nothing.

@@ -17,8 +17,6 @@ Vec3 TransformNormal(const Mat4& inv, Vec3 n) {
     return r.Normalized();
 }
 
-Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
 const Material* SlotMaterial(const Renderer& r, int submesh) {
     const auto& mats = r.sharedMaterials();
     if (mats.empty()) return nullptr;

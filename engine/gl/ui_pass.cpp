@@ -83,11 +83,21 @@ void GLRenderer::Impl::DrawCanvases(World& world, int width, int height) {
 
 void GLRenderer::Impl::EmitImage(const Image& img, const UIDrawable& d, const Clip& clip) {
     const Sprite* sp = img.sprite.get();
-    DrawState st = UiState(sp ? textures.Get(sp->texture) : textures.white());
+    const Material* mat = img.material.get();
     uint8_t rgba[4];
-    PackColor(img.drawColor(), rgba);
+    PackColor(mat ? Mul(img.drawColor(), mat->color) : img.drawColor(), rgba);
     if (rgba[3] == 0) return;
+    DrawState st = UiState(mat && mat->mainTexture ? textures.Get(mat->mainTexture)
+                           : sp                    ? textures.Get(sp->texture)
+                                                   : textures.white());
     SpriteUV uv = UVOf(sp);
+    if (mat) {
+        // Scale then offset, as the scene pass does for meshes; every uv below is
+        // interpolated between these two corners, so they carry it everywhere.
+        Vec2 s = mat->mainTextureScale, o = mat->mainTextureOffset;
+        uv.uv0 = {uv.uv0.x * s.x + o.x, uv.uv0.y * s.y + o.y};
+        uv.uv1 = {uv.uv1.x * s.x + o.x, uv.uv1.y * s.y + o.y};
+    }
 
     // The drawn area as fractions of the rect: all of it, or the sprite's aspect fitted
     // inside it.

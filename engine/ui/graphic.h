@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "engine/ui/font.h"
 #include "engine/ui/rect_transform.h"
@@ -52,6 +53,11 @@ public:
     // Fill origins: horizontal Left=0, Right=1; vertical Bottom=0, Top=1;
     // radial Bottom=0, Right=1, Top=2, Left=3.
     SpriteRef sprite;  // null draws a plain rectangle of the colour
+    // Optional: when set, its main texture (if any) is drawn in place of the sprite's,
+    // the image's uvs go through the material's texture scale and offset (a repeating
+    // texture tiles, and drifts as the offset moves), and its colour multiplies the
+    // image's. UI images always blend by alpha; the material's blending is not used.
+    MaterialRef material;
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Radial360;
     int fillOrigin = 0;

@@ -255,6 +255,51 @@ TEST_CASE("UI images: fill amounts and masks cut where they should") {
     }
 }
 
+TEST_CASE("UI images with a material draw its texture through its offset and scale, tinted by its colour") {
+    // A 2x2 repeating texture, one colour per quarter, over the whole screen; pixels are
+    // probed in the middle of the screen's quarters (and one off-centre).
+    auto tex = std::make_shared<Texture>();
+    tex->name = "quarters";
+    tex->repeat = true;
+    tex->filter = false;
+    tex->Resize(2, 2);
+    const Color red(1, 0, 0), blue(0, 0, 1), green(0, 1, 0), white(1, 1, 1);
+    tex->SetPixel(0, 0, red);
+    tex->SetPixel(1, 0, blue);
+    tex->SetPixel(0, 1, green);
+    tex->SetPixel(1, 1, white);
+    struct Case {
+        const char* what;
+        Vec2 offset, scale;
+        Color tint;
+        int x, y;  // pixel from the top-left
+        Color expected;
+    } cases[] = {
+        {"lower left, as the texture lies", {0, 0}, {1, 1}, white, 25, 75, red},
+        {"upper right, as the texture lies", {0, 0}, {1, 1}, white, 75, 25, white},
+        {"half a texture to the side", {0.5f, 0}, {1, 1}, white, 25, 75, blue},
+        {"half a texture up", {0, 0.5f}, {1, 1}, white, 25, 75, green},
+        {"drifted down past the edge: it wraps", {0, -0.5f}, {1, 1}, white, 25, 75, green},
+        {"twice over", {0, 0}, {2, 2}, white, 40, 90, blue},
+        {"tinted by the material's colour", {0, 0}, {1, 1}, Color(0.5f, 0.5f, 0.5f), 25, 75, Color(0.5f, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        INFO(c.what);
+        World w;
+        OrthoCamera(w, Color(0, 0, 0));
+        GameObject* canvas = OverlayCanvas(w);
+        auto& img = OverlayRect(*canvas, {0, 0}, {1, 1})->AddComponent<Image>();
+        img.material = Material::Make("backdrop", c.tint);
+        img.material->mainTexture = tex;
+        img.material->mainTextureOffset = c.offset;
+        img.material->mainTextureScale = c.scale;
+        Picture p = Render(w, 1);
+        Color got = p.At(c.x, c.y);
+        INFO("got " << got.r << " " << got.g << " " << got.b);
+        CHECK(Near(got, c.expected));
+    }
+}
+
 TEST_CASE("scene: opaque meshes hide what is behind, fog pulls far ones to its colour") {
     struct Case {
         const char* what;

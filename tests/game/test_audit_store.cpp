@@ -333,6 +333,18 @@ TEST_CASE("store page: the background drifts with the frame time and shows the c
     s.Frames(32);
     CHECK(page.backgroundOffset() == doctest::Approx(before - 32 * kDt * page.bgMovespeed));
     CHECK(page.bgMaterial->mainTextureOffset.y == page.backgroundOffset());
+    // The renderer draws the drifting material, and the stadium's picture drawn over it
+    // lets it show through.
+    bool patternDrawn = false, pictureAbovePattern = false;
+    qv::UI::PrepareFrame(s.world);
+    qv::UI::ForEachDrawable(*page.gameObject().GetComponent<qv::Canvas>(), [&](const qv::UIDrawable& d) {
+        auto* img = dynamic_cast<const qv::Image*>(d.graphic);
+        if (img && img->material == page.bgMaterial) patternDrawn = true;
+        if (img == page.bgPanel.get()) pictureAbovePattern = patternDrawn;
+    });
+    CHECK(patternDrawn);
+    CHECK(pictureAbovePattern);
+    CHECK(page.bgPanel->color.a < 1);
 
     // Choosing an owned stadium puts its picture behind the page.
     qv::GameObject* stadium = s.world.FindIncludingInactive("StadiumCategory");
