@@ -19,6 +19,8 @@
 #include "core/navigation.h"
 #include "core/page_manager.h"
 #include "engine/sdk/ads.h"
+#include "engine/ui/ui.h"
+#include "gameplay/score_manager.h"
 #include "services/ad_service.h"
 #include "services/settings.h"
 #include "services/social_service.h"
@@ -314,4 +316,27 @@ TEST_CASE("a coin video from the store pays 50 coins once, whatever happens unde
         CHECK(game::StoreManager::GetBalance("VIRTUAL_CURRENCY") == 50);
         CHECK(game::AdService::IsVideoAvailable());  // the next video loaded
     }
+}
+
+TEST_CASE("after a revive the game-play page shows the kept score from the moment it exists") {
+    GameSceneWorld w;
+    game::GameManager::Instance->DoPlay(false);
+    w.Seconds(1);
+    game::GameManager::Instance->DoGameOver();
+    w.Seconds(1);
+    game::ScoreManager::score = 82;
+    game::GameManager::Instance->DoRevive();  // as the revive video's callback does
+    const int loads = w.world.scenesLoaded();
+    // Checked before every frame from the one the page first exists in.
+    int framesShown = 0;
+    REQUIRE(w.Until([&] {
+        game::UIGamePlayScore* label = game::UIGamePlayScore::Instance.get();
+        if (!label || w.world.scenesLoaded() == loads) return false;
+        if (framesShown == 0) CHECK(label->currentScoreText->text == "82");
+        CHECK(label->currentScoreText->text == std::to_string(game::ScoreManager::score.get()));
+        return ++framesShown == 90;
+    }) >= 0);
+    CHECK(game::GlobalData::isInGamePlay);
+    CHECK(game::ScoreManager::score >= 82);
+    CHECK(game::UI::Instance->currentActivePage->name() == "GamePlayPage");
 }
