@@ -12,7 +12,8 @@
 //    when fills are on (default, driver `ads fill`); OnAdFailedToLoad one frame later
 //    when they are off (`ads nofill`). A new Load replaces an answer still pending.
 //  - Show on a loaded video: the video overlay goes up at once (IsLoaded turns false: a
-//    video plays once), OnAdOpening next frame. Show on a video that is not loaded, or
+//    video plays once), OnAdOpening next frame. While it is up it takes every input: the
+//    game hears no key (the back key included) and no touch. Show on a video that is not loaded, or
 //    while another video is on screen, does nothing and raises nothing.
 //  - The video ends when the driver says `ads finish` or its 5 s countdown (game time)
 //    runs out: with the end mode `reward` (default, driver `ads end reward`) that raises

@@ -24,12 +24,14 @@ RectTransform& Rect(GameObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec
     return rt;
 }
 
-// A root object with a top-most screen canvas and a dark panel that covers the screen
-// (and so takes every touch), surviving scene loads like the SDK's own screens.
+// A root object with a top-most screen canvas and a dark panel that covers the screen,
+// surviving scene loads like the SDK's own screens. While it is up it holds the input:
+// no key and no touch reaches the game under it (the back key included).
 GameObject* MakeScreen(const char* name, const char* panelName) {
     World& w = World::Current();
     GameObject* root = w.CreateObject(name);
     root->DontDestroyOnLoad();
+    w.input().Capture(*root);
     root->AddComponent<RectTransform>();
     auto& canvas = root->AddComponent<Canvas>();
     canvas.sortOrder = kOverlaySortOrder;
@@ -103,6 +105,7 @@ Screens& Sc() {
 void DestroyScreen(Ref<GameObject>& screen) {
     if (GameObject* root = screen.get()) {
         root->SetActive(false);  // off the screen and out of the raycast now
+        root->world().input().Release(*root);
         root->world().Destroy(root);
     }
     screen.reset();

@@ -2,7 +2,8 @@
 // The stand-ins' full-screen overlays (internal to engine/sdk): the rewarded video and
 // the games service's leaderboard and achievements screens. Each is a root object that
 // survives scene loads, drawn above the game's own UI, with a close button the driver can
-// tap ("AdCloseButton", "GamesCloseButton").
+// tap ("AdCloseButton", "GamesCloseButton"). While one is up it holds the world's input
+// (InputState::Capture): the game under it hears no key and no touch.
 #include <memory>
 #include <string>
 #include <vector>

@@ -95,11 +95,18 @@ void UI::Raycast(Vec2 screen, std::vector<GameObject*>& hits) {
     for (size_t i = list.size(); i-- > 0;) CollectCanvas(*list[i], screen, hits);
 }
 
-void UI::Raycast(const Canvas& canvas, Vec2 screen, std::vector<GameObject*>& hits) {
+namespace {
+// The raycast restricted to the canvases on `root` and below it.
+void RaycastUnder(const GameObject& root, Vec2 screen, std::vector<GameObject*>& hits) {
     hits.clear();
-    const auto& list = canvas.world().Module<CanvasSystem>().canvases();
+    const auto& list = root.world().Module<CanvasSystem>().canvases();
     for (size_t i = list.size(); i-- > 0;)
-        if (list[i]->gameObject().IsChildOf(&canvas.gameObject())) CollectCanvas(*list[i], screen, hits);
+        if (list[i]->gameObject().IsChildOf(&root)) CollectCanvas(*list[i], screen, hits);
+}
+}  // namespace
+
+void UI::Raycast(const Canvas& canvas, Vec2 screen, std::vector<GameObject*>& hits) {
+    RaycastUnder(canvas.gameObject(), screen, hits);
 }
 
 GameObject* UI::RaycastTop(Vec2 screen) {
@@ -171,6 +178,10 @@ void EventSystem::Process() {
     if (!wentDown && !wentUp && !pressed_) return;
     world_.Module<CanvasSystem>().PrepareFrame();
     Vec2 pos = in.pointerPosition();
+    // A screen took the input during a press on something else: that press ends here.
+    if (pressed_)
+        if (GameObject* captor = in.captor(); captor && !Under(press_, *captor) && !Under(drag_, *captor))
+            End(false);
     // A press from an earlier frame ends first (an up and a new down may share a frame).
     if (pressed_ && (wentUp || !held)) {
         if (pos != last_) Move(pos);
@@ -184,8 +195,20 @@ void EventSystem::Process() {
     }
 }
 
+void EventSystem::Hits(Vec2 p) {
+    if (GameObject* captor = world_.input().captor())
+        RaycastUnder(*captor, p, hits_);
+    else
+        UI::Raycast(p, hits_);
+}
+
+bool EventSystem::Under(const Ref<Component>& target, const GameObject& root) {
+    Component* c = target.get();
+    return c && c->gameObject().IsChildOf(&root);
+}
+
 void EventSystem::Press(Vec2 p) {
-    UI::Raycast(p, hits_);
+    Hits(p);
     GameObject* hit = hits_.empty() ? nullptr : hits_.front();
     data_ = {};
     data_.position = data_.pressPosition = p;
@@ -215,11 +238,15 @@ void EventSystem::Move(Vec2 p) {
 }
 
 void EventSystem::Release(Vec2 p) {
-    data_.delta = {};
     data_.position = p;
+    End(true);
+}
+
+void EventSystem::End(bool mayClick) {
+    data_.delta = {};
     if (PointerHandler* h = Receiver(press_, PointerEvents::Up)) h->OnPointerUp(data_);
-    if (!data_.dragging && click_.get()) {
-        UI::Raycast(p, hits_);
+    if (mayClick && !data_.dragging && click_.get()) {
+        Hits(data_.position);
         GameObject* top = hits_.empty() ? nullptr : hits_.front();
         if (FindHandler(top, PointerEvents::Click) == click_.get())
             if (PointerHandler* h = Receiver(click_, PointerEvents::Click)) h->OnPointerClick(data_);

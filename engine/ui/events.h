@@ -25,6 +25,11 @@
 //             began.
 // Handlers run inside Phase::Input; they may destroy or deactivate anything (targets are
 // held as Refs and skipped once gone).
+//
+// While a screen holds the input (InputState::Capture) the raycast sees only the canvases
+// on that screen's object and below, so nothing under it is pressed or clicked; a press
+// under way on anything else when the capture begins ends in the next dispatch with its
+// OnPointerUp (and OnEndDrag when dragging), no click, and nothing more.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -89,6 +94,11 @@ private:
     void Press(Vec2 p);
     void Move(Vec2 p);
     void Release(Vec2 p);
+    // Ends the press: its release (and end of drag), and the click when `mayClick`.
+    void End(bool mayClick);
+    // The raycast the pointer sees: only the capturing screen while one holds the input.
+    void Hits(Vec2 p);
+    static bool Under(const Ref<Component>& target, const GameObject& root);
 
     World& world_;
     bool pressed_ = false;

@@ -61,6 +61,9 @@ void ScoreManager::SetBestScore(const Callback& isToCelebrate) {
 
 void UIGamePlayScore::OnCreate() {
     if (!Instance) Instance = this;
+    // The page is made when play starts, and after a revive the score goes on from the
+    // lost match: the label shows it at once, not from the first point scored.
+    if (currentScoreText) currentScoreText->text = std::to_string(ScoreManager::score);
 }
 
 qv::Text* UIGamePlayScore::UpdateCurrentScore(int score) {

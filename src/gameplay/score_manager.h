@@ -41,7 +41,7 @@ public:
     static void ResetScore() { score = 0; }
 };
 
-// The game-play page's score label.
+// The game-play page's score label; it shows the score from the moment the page exists.
 class UIGamePlayScore : public qv::Component {
 public:
     static inline qv::Ref<UIGamePlayScore> Instance;

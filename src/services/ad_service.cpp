@@ -16,8 +16,6 @@ void AdService::OnCreate() {
 
 void AdService::OnStart() { Init(); }
 
-void AdService::OnDestroy() { Unsubscribe(); }
-
 void AdService::Init() {
     std::vector<std::string> testDevices(std::begin(GameSettings::TEST_DEVICE_IDS),
                                          std::end(GameSettings::TEST_DEVICE_IDS));
@@ -30,31 +28,31 @@ void AdService::Init() {
     });
 }
 
-void AdService::Unsubscribe() {
-    if (!rewardedAd) return;
-    rewardedAd->OnAdFailedToLoad.RemoveOwner(this);
-    rewardedAd->OnUserEarnedReward.RemoveOwner(this);
-    rewardedAd->OnAdClosed.RemoveOwner(this);
-}
-
 void AdService::InitRewardedAd() {
     rewardedAd = ads::RewardedAd::Create(AndroidRewardedID);
-    // The handlers hold a live-checked reference: a video that outlives this service (the
-    // scene reloads while it plays) reaches nobody.
+    // The handlers hold a live-checked reference to this service, which only retries and
+    // loads the next video. The end of a video is answered without it: a video that
+    // outlives this service (the scene reloads while it plays) still pays its caller.
     qv::Ref<AdService> self(this);
+    ads::RewardedAd* ad = rewardedAd.get();
     rewardedAd->OnAdFailedToLoad.Add(
         [self](const ads::AdError&) {
             if (self) self->OnRewardedAdFailedToLoad();
         },
         this);
     rewardedAd->OnUserEarnedReward.Add(
-        [self](const ads::Reward&) {
-            if (self) self->OnRewardedAdFinished();
+        [ad](const ads::Reward&) {
+            if (shownAd.get().get() == ad) OnRewardedAdFinished();
         },
         this);
     rewardedAd->OnAdClosed.Add(
-        [self] {
-            if (self) self->OnRewardedAdClosed();
+        [self, ad] {
+            if (shownAd.get().get() != ad) return;
+            // Held until the answer is given and the handlers are removed.
+            std::shared_ptr<ads::RewardedAd> closed = std::move(shownAd.get());
+            shownAd = nullptr;
+            Answer(false);
+            if (self) self->OnRewardedAdClosed(*closed);
         },
         this);
     rewardedAd->Load({});
@@ -62,8 +60,10 @@ void AdService::InitRewardedAd() {
 
 void AdService::ShowVideoAd(Callback onRewarded) {
     if (!rewardedAd || !rewardedAd->IsLoaded()) return;
-    isRewarded = std::move(onRewarded);
     rewardedAd->Show();
+    if (rewardedAd->IsLoaded()) return;  // not shown: another video is on screen
+    shownAd = rewardedAd;
+    isRewarded = std::move(onRewarded);
 }
 
 bool AdService::IsVideoAvailable() {
@@ -80,21 +80,19 @@ qv::Routine AdService::LoadRewardedAdAgain() {
     InitRewardedAd();
 }
 
-void AdService::OnRewardedAdFinished() {
-    if (isRewarded) {
-        Callback cb = std::move(isRewarded);
-        isRewarded = nullptr;
-        cb(true);
-    }
+void AdService::Answer(bool rewarded) {
+    // Cleared before the call: a callback that shows the next video stores a new one.
+    Callback cb = std::move(isRewarded.get());
+    isRewarded = nullptr;
+    if (cb) cb(rewarded);
 }
 
-void AdService::OnRewardedAdClosed() {
-    if (isRewarded) {
-        Callback cb = std::move(isRewarded);
-        isRewarded = nullptr;
-        cb(false);
-    }
-    Unsubscribe();
+void AdService::OnRewardedAdFinished() { Answer(true); }
+
+void AdService::OnRewardedAdClosed(ads::RewardedAd& ad) {
+    ad.OnAdFailedToLoad.RemoveOwner(this);
+    ad.OnUserEarnedReward.RemoveOwner(this);
+    ad.OnAdClosed.RemoveOwner(this);
     InitRewardedAd();
 }
 

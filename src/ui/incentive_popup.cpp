@@ -50,17 +50,23 @@ void IncentivePopUp::OpenCoinPopUp() {
     StartRoutine(OpenRoutine(true));
 }
 
-void IncentivePopUp::ButtonAction() { StartToClose(isSubmitClicked, false); }
+void IncentivePopUp::ButtonAction() {
+    if (!isAnswered) StartToClose(isSubmitClicked, false);
+}
 
-void IncentivePopUp::Cancel(bool isCoinPopUp) { StartToClose(isSubmitClicked, isCoinPopUp); }
+void IncentivePopUp::Cancel(bool isCoinPopUp) {
+    if (!isAnswered) StartToClose(isSubmitClicked, isCoinPopUp);
+}
 
 void IncentivePopUp::Close(Callback isClicked) { StartToClose(std::move(isClicked), false); }
 
 void IncentivePopUp::StartToClose(Callback isClicked, bool isCoinPopUp) {
+    isAnswered = true;
     StartRoutine(CloseRoutine(std::move(isClicked), isCoinPopUp));
 }
 
 void IncentivePopUp::OpenWithoutAnimation() {
+    isAnswered = false;
     if (canvas) canvas->gameObject().SetActive(true);
     if (panel) panel->color = panel->color.WithAlpha(0.7f);
     if (popUpBox) popUpBox->localScale = {1, 1, 0};
@@ -74,6 +80,7 @@ void IncentivePopUp::FadePanel(float alpha) {
 }
 
 qv::Routine IncentivePopUp::OpenRoutine(bool isCoinPopUp) {
+    isAnswered = false;
     if (canvas) canvas->gameObject().SetActive(true);
     if (panel) StartRoutine(Actions::FadeTo(panel.get(), 0.7f, 0.2f));
     if (popUpBox) popUpBox->localScale = {0, 0, 0};

@@ -1,7 +1,9 @@
 #pragma once
 // The reward dialog (announces a reward with a text or the picture of a won character,
 // one button) and the coin dialog (offers coins for a rewarded video). Both boxes share
-// one canvas drawn through the main camera, hidden until a box opens.
+// one canvas drawn through the main camera, hidden until a box opens. As in the generic
+// dialog, the buttons act once per opening: after the first press (or a close by other
+// means) they do nothing until a box opens again.
 #include <string>
 
 #include "core/types.h"
@@ -31,6 +33,8 @@ public:
     qv::Ref<qv::GameObject> showedCharacter;
     qv::Ref<qv::Image> characterImage;
     bool isOpen = false;
+    // The current opening has been answered by a press or closed; its buttons are done.
+    bool isAnswered = false;
     Callback isSubmitClicked;
 
     void OnCreate() override;

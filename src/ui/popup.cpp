@@ -48,6 +48,7 @@ void PopUp::Open(const std::string& /*title*/, const std::string& detailsText, c
 }
 
 void PopUp::OpenWithoutAnimation() {
+    isAnswered = false;
     ShowCanvas(true);
     if (panel) panel->color = panel->color.WithAlpha(0.7f);
     if (popUpBox) popUpBox->localScale = {1, 1, 0};
@@ -60,10 +61,13 @@ void PopUp::OpenRevivePopUp(Callback onSubmit, Callback onCancel) {
     if (revivePopUp) revivePopUp->SetActive(true);
     isSubmitClicked = std::move(onSubmit);
     isCancelClicked = std::move(onCancel);
+    isAnswered = false;
     isOpen = true;
 }
 
 void PopUp::Submit() {
+    if (isAnswered) return;
+    isAnswered = true;
     PlayButton();
     if (cancelAnimation) {
         // Called through a copy: a callback that opens the next dialog replaces the stored
@@ -76,11 +80,14 @@ void PopUp::Submit() {
 }
 
 void PopUp::Cancel() {
+    if (isAnswered) return;
+    isAnswered = true;
     PlayButton();
     Close(isCancelClicked);
 }
 
 void PopUp::Close(Callback isClicked) {
+    isAnswered = true;
     if (!revivePopUp || !revivePopUp->activeSelf()) {
         StartRoutine(StartToClose(std::move(isClicked)));
         return;
@@ -98,6 +105,7 @@ void PopUp::FadePanel(float alpha) {
 }
 
 qv::Routine PopUp::StartToOpen() {
+    isAnswered = false;
     ShowCanvas(true);
     if (panel) StartRoutine(Actions::FadeTo(panel.get(), 0.7f, 0.2f));
     if (popUpBox) {

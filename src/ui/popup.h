@@ -3,7 +3,9 @@
 // the rate prompt, the network notice, the share-permission question), plus a revive box
 // that can be shown instead. Opening fades in a dark backdrop and pops the box (it grows
 // past full size and settles back); closing reverses it. Every dialog reports its end
-// through a completion callback, always with true.
+// through a completion callback, always with true. The buttons act once per opening: the
+// first press (or a close by other means) answers the dialog, and later presses do
+// nothing until it opens again, so a quick double tap cannot act twice.
 #include <string>
 
 #include "core/types.h"
@@ -31,6 +33,8 @@ public:
     qv::Ref<qv::Text> details;
     bool isOpen = false;
     bool cancelAnimation = false;
+    // The current opening has been answered by a press or closed; its buttons are done.
+    bool isAnswered = false;
     Callback isSubmitClicked, isCancelClicked;
 
     void OnCreate() override;

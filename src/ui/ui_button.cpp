@@ -80,6 +80,8 @@ void UIButton::WatchAd() {
         if (go->watchAd) go->watchAd->SetActive(false);
     if (AdService* ads = AdService::Instance.get())
         ads->ShowVideoAd([](bool isRewarded) {
+            // Holds nothing of the page that asked: the scene may have been rebuilt by the
+            // time the reward comes, and the coins go straight into the wallet.
             if (!isRewarded) return;
             StoreManager::GiveProduct("VIRTUAL_CURRENCY", COIN_VIDEO_COINS);
             if (IncentivePopUp* p = IncentivePopUp::Instance.get())

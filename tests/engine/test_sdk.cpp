@@ -377,6 +377,51 @@ TEST_CASE("sdk: scores and achievements are kept in leaderboard.json across rela
     CHECK(sdk::games::BestScore("board") == 7);
 }
 
+TEST_CASE("sdk: the video and the list screens take every input while they are up") {
+    struct Case {
+        const char* name;
+        const char* root;
+        const char* close;
+    };
+    for (const Case& c : {Case{"video", "AdOverlay", "AdCloseButton"},
+                          Case{"leaderboard", "GamesOverlay", "GamesCloseButton"}}) {
+        CAPTURE(c.name);
+        Fixture f("input");
+        // A button of the game's own, where the screen will cover it.
+        GameObject* canvas = f.world.CreateObject("GameCanvas");
+        canvas->AddComponent<RectTransform>();
+        canvas->AddComponent<Canvas>();
+        GameObject* o = f.world.CreateObject("GameButton", canvas);
+        o->AddComponent<RectTransform>().SetSizeDelta({200, 200});
+        o->AddComponent<Image>();
+        o->AddComponent<Button>();
+        REQUIRE(f.Tap("GameButton"));
+
+        std::shared_ptr<sdk::ads::RewardedAd> ad;
+        if (std::string(c.name) == "video") {
+            ad = sdk::ads::RewardedAd::Create("unit");
+            ad->Load({});
+            f.Frames(60);
+            ad->Show();
+        } else {
+            sdk::games::Authenticate(nullptr);
+            f.Frames(2);
+            sdk::games::ShowLeaderboardUI();
+        }
+        REQUIRE(f.world.input().captor() == f.world.Find(c.root));
+        f.world.input().QueueKey(Key::Escape);
+        f.Frames(1);
+        CHECK_FALSE(f.world.input().keyWentDown(Key::Escape));
+        CHECK_FALSE(f.Tap("GameButton"));
+        CHECK(f.Tap(c.close));
+        CHECK(f.world.input().captor() == nullptr);
+        f.world.input().QueueKey(Key::Escape);
+        f.Frames(1);
+        CHECK(f.world.input().keyWentDown(Key::Escape));
+        CHECK(f.Tap("GameButton"));
+    }
+}
+
 namespace {
 struct PermissionListener : Component {
     Strings* heard = nullptr;

@@ -625,6 +625,67 @@ TEST_CASE("ui: handlers by kind, the press handler's drags, and buttons that can
     CHECK(clicks == 1);
 }
 
+TEST_CASE("ui: a screen holding the input: no key or touch reaches the game under it until it goes") {
+    using namespace PointerEvents;
+    struct Case {
+        const char* name;
+        enum { Released, Deactivated, Destroyed } end;
+    };
+    for (const Case& c : {Case{"released", Case::Released}, Case{"deactivated", Case::Deactivated},
+                          Case{"destroyed", Case::Destroyed}}) {
+        CAPTURE(c.name);
+        World w;
+        // The game's canvas lies above the screen's, so only the capture keeps it out.
+        Canvas& game = MakeCanvas(w, "game", 10);
+        GameObject* stick = MakeImage(w, "stick", &game.gameObject(), {300, 300}, {0, -300});
+        stick->AddComponent<Recorder>("stick", Down | Drag | Up);
+        auto& gameButton = MakeImage(w, "gameButton", &game.gameObject(), {100, 100})->AddComponent<Button>();
+        int gameClicks = 0;
+        gameButton.AddListener([&] { ++gameClicks; });
+        Canvas& screenCanvas = MakeCanvas(w, "screen", 0);
+        GameObject* screen = &screenCanvas.gameObject();
+        auto& screenButton = MakeImage(w, "screenButton", screen, {100, 100})->AddComponent<Button>();
+        int screenClicks = 0;
+        screenButton.AddListener([&] { ++screenClicks; });
+        const Vec2 stickAt{270, 180}, buttonAt{270, 480};
+
+        g_trace.clear();
+        PressAt(w, stickAt);
+        MoveTo(w, stickAt + Vec2{20, 0});
+        CHECK(g_trace == std::vector<std::string>{"stick.down", "stick.drag"});
+        w.input().Capture(*screen);
+        CHECK(w.input().captor() == screen);
+        w.input().QueueKey(Key::Escape);
+        MoveTo(w, stickAt + Vec2{40, 0});
+        // The press under way ended with its release, and nothing came after it.
+        CHECK_FALSE(w.input().keyWentDown(Key::Escape));
+        MoveTo(w, stickAt + Vec2{60, 0});
+        ReleaseAt(w, stickAt + Vec2{60, 0});
+        CHECK(g_trace == std::vector<std::string>{"stick.down", "stick.drag", "stick.up"});
+        PressAt(w, buttonAt);
+        ReleaseAt(w, buttonAt);
+        CHECK(gameClicks == 0);
+        CHECK(screenClicks == 1);
+        PressAt(w, stickAt);
+        ReleaseAt(w, stickAt);
+        CHECK(g_trace.size() == 3);
+
+        switch (c.end) {
+            case Case::Released: w.input().Release(*screen); break;
+            case Case::Deactivated: screen->SetActive(false); break;
+            case Case::Destroyed: w.Destroy(screen); break;
+        }
+        CHECK(w.input().captor() == nullptr);  // at once, before the destroy is done
+        w.input().QueueKey(Key::Escape);
+        w.Frame(kDt);
+        CHECK(w.input().keyWentDown(Key::Escape));
+        PressAt(w, buttonAt);
+        ReleaseAt(w, buttonAt);
+        CHECK(gameClicks == 1);
+        CHECK(screenClicks == 1);
+    }
+}
+
 // ---- scroll input -----------------------------------------------------------------------
 
 namespace {

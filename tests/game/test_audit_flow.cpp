@@ -18,10 +18,15 @@
 #include "core/global_data.h"
 #include "core/navigation.h"
 #include "core/page_manager.h"
+#include "engine/sdk/ads.h"
+#include "engine/ui/ui.h"
+#include "gameplay/score_manager.h"
 #include "services/ad_service.h"
 #include "services/settings.h"
 #include "services/social_service.h"
 #include "sound/sound_manager.h"
+#include "store/store_manager.h"
+#include "store/store_page.h"
 #include "tests/game/flow_fixture.h"
 #include "ui/screens.h"
 #include "ui/ui_button.h"
@@ -259,4 +264,79 @@ TEST_CASE("the scene's singletons are registered at start-up and replaced by eve
         CHECK(game::UI::Instance->currentActivePage->name() == "MenuPage");
         CHECK_FALSE(game::Navigation::Instance->loading());
     }
+}
+
+TEST_CASE("a coin video from the store pays 50 coins once, whatever happens under it while it plays") {
+    // The video takes every input, the back key included, so the keys cannot close the
+    // dialog and leave the store under it; and a reward earned after the scene reloaded
+    // anyway still reaches the wallet, once.
+    struct Case {
+        const char* name;
+        bool backKeys;  // otherwise the scene reloads under the video
+    };
+    for (const Case& c : {Case{"back keys", true}, Case{"scene reload", false}}) {
+        std::string name = c.name;
+        CAPTURE(name);
+        GameSceneWorld w;
+        REQUIRE(w.Until([] { return game::AdService::IsVideoAvailable(); }) >= 0);
+        // The handlers on the dialogs' object, which lives as long as the scene.
+        auto* buttons = game::IncentivePopUp::Instance->gameObject().GetComponent<game::UIButton>();
+        REQUIRE(buttons);
+        buttons->Purchase();
+        REQUIRE(w.Until([] { return game::UIPurchase::Instance && !game::UI::Instance->isLoading; }) >= 0);
+        game::IncentivePopUp::Instance->OpenCoinPopUp();
+        REQUIRE(w.Until([] { return game::IncentivePopUp::Instance->isOpen; }) >= 0);
+        REQUIRE(game::IncentivePopUp::Instance->watchAd->activeSelf());
+        const int loads = w.world.scenesLoaded();
+        buttons->WatchAd();
+        REQUIRE(qv::sdk::ads::IsShowing());
+
+        if (c.backKeys) {
+            for (int i = 0; i < 3; ++i) {
+                w.Key(qv::Key::Escape);
+                w.Seconds(0.6);
+            }
+            CHECK(w.world.scenesLoaded() == loads);
+            CHECK_FALSE(game::Navigation::Instance->loading());
+            CHECK(game::UIPurchase::Instance);
+            CHECK(game::IncentivePopUp::Instance->isOpen);
+            CHECK_FALSE(game::PopUp::Instance->isOpen);
+        } else {
+            game::Navigation::Instance->LoadScene(0, true);
+            REQUIRE(w.Until([&] { return w.world.scenesLoaded() > loads && !game::Navigation::Instance->loading(); }) >= 0);
+            REQUIRE(qv::sdk::ads::IsShowing());
+        }
+        CHECK(game::StoreManager::GetBalance("VIRTUAL_CURRENCY") == 0);
+        REQUIRE(w.Driver("ads finish") == "");
+        w.Seconds(1);
+        CHECK(game::StoreManager::GetBalance("VIRTUAL_CURRENCY") == 50);
+        CHECK(game::IncentivePopUp::Instance->isOpen);
+        CHECK(game::IncentivePopUp::Instance->details->text == "50 COINS!");
+        w.Seconds(6);
+        CHECK(game::StoreManager::GetBalance("VIRTUAL_CURRENCY") == 50);
+        CHECK(game::AdService::IsVideoAvailable());  // the next video loaded
+    }
+}
+
+TEST_CASE("after a revive the game-play page shows the kept score from the moment it exists") {
+    GameSceneWorld w;
+    game::GameManager::Instance->DoPlay(false);
+    w.Seconds(1);
+    game::GameManager::Instance->DoGameOver();
+    w.Seconds(1);
+    game::ScoreManager::score = 82;
+    game::GameManager::Instance->DoRevive();  // as the revive video's callback does
+    const int loads = w.world.scenesLoaded();
+    // Checked before every frame from the one the page first exists in.
+    int framesShown = 0;
+    REQUIRE(w.Until([&] {
+        game::UIGamePlayScore* label = game::UIGamePlayScore::Instance.get();
+        if (!label || w.world.scenesLoaded() == loads) return false;
+        if (framesShown == 0) CHECK(label->currentScoreText->text == "82");
+        CHECK(label->currentScoreText->text == std::to_string(game::ScoreManager::score.get()));
+        return ++framesShown == 90;
+    }) >= 0);
+    CHECK(game::GlobalData::isInGamePlay);
+    CHECK(game::ScoreManager::score >= 82);
+    CHECK(game::UI::Instance->currentActivePage->name() == "GamePlayPage");
 }

@@ -355,7 +355,9 @@ TEST_CASE("score texts: written as digits and \"BEST n\" while their page exists
     qv::GameObject* play = m.Make("GamePlayPage", canvas);
     auto& ps = play->AddComponent<UIGamePlayScore>();
     ps.currentScoreText = text("Score");
+    ScoreManager::score = 82;  // a revived match: the label shows it as the page is made
     play->SetActive(true);
+    CHECK(ps.currentScoreText->text == "82");
     qv::GameObject* over = m.Make("GameOverPage", canvas);
     auto& os = over->AddComponent<UIGameOverScore>();
     os.currentScoreText = text("Current");

@@ -1,7 +1,7 @@
 // Dialogs: the generic dialog's open and close timings and the moments it counts as open,
 // submit and cancel without animation, the revive box's synchronous close, buttons hidden
 // by empty labels; the reward dialog's kept label and kept callback, the coin dialog's
-// watch button and the C key.
+// watch button and the C key; every button acting once per opening.
 #include <doctest/doctest.h>
 
 #include <cmath>
@@ -258,4 +258,80 @@ TEST_CASE("coin dialog: the C key opens it") {
     CHECK_FALSE(w.inc().popUpBox->activeSelf());
     CHECK(w.Until([&] { return w.inc().isOpen; }) >= 0);
     CHECK_FALSE(w.pop().isOpen);
+}
+
+TEST_CASE("dialogs: a button acts once per opening; later taps until the next opening do nothing") {
+    // A quick double tap lands its second tap while the box zooms out, and a tap can also
+    // come after the dialog was closed by other means (the back key).
+    enum Box { Message, Instant, Revive, Reward, Coin };
+    using Press = void (*)(DialogWorld&);
+    const Press submit = [](DialogWorld& w) { w.pop().Submit(); };
+    const Press cancel = [](DialogWorld& w) { w.pop().Cancel(); };
+    const Press close = [](DialogWorld& w) { w.pop().Close(nullptr); };
+    const Press ok = [](DialogWorld& w) { w.inc().ButtonAction(); };
+    const Press rewardClose = [](DialogWorld& w) { w.inc().Cancel(false); };
+    const Press coinClose = [](DialogWorld& w) { w.inc().Cancel(true); };
+    const Press backKey = [](DialogWorld& w) { w.inc().StartToClose([](bool) {}, false); };
+    struct Case {
+        const char* name;
+        Box box;
+        Press first, second;
+        int submits, cancels;  // calls of each callback after both presses
+    };
+    const Case cases[] = {
+        {"message: submit twice", Message, submit, submit, 1, 0},
+        {"message: cancel twice", Message, cancel, cancel, 0, 1},
+        {"message: submit, then cancel", Message, submit, cancel, 1, 0},
+        {"message: cancel, then submit", Message, cancel, submit, 0, 1},
+        {"message: closed, then submit", Message, close, submit, 0, 0},
+        {"without animation: submit twice", Instant, submit, submit, 1, 0},
+        {"without animation: cancel, then submit", Instant, cancel, submit, 0, 1},
+        {"revive: yes twice", Revive, submit, submit, 1, 0},
+        {"revive: no, then yes", Revive, cancel, submit, 0, 1},
+        {"reward: OK twice", Reward, ok, ok, 1, 0},
+        {"reward: OK, then its close", Reward, ok, rewardClose, 1, 0},
+        {"reward: closed by the back key, then OK", Reward, backKey, ok, 0, 0},
+        {"coin: close twice", Coin, coinClose, coinClose, 1, 0},
+    };
+    for (const Case& c : cases) {
+        std::string name = c.name;
+        CAPTURE(name);
+        DialogWorld w("once");
+        int submits = 0, cancels = 0;
+        game::Callback yes = [&](bool) { ++submits; };
+        game::Callback no = [&](bool) { ++cancels; };
+        auto open = [&] {
+            switch (c.box) {
+                case Message: w.pop().Open("", "SHARE?", "ACCEPT", "SHARE ANYWAY", false, yes, no); break;
+                case Instant: w.pop().Open("", "NO NETWORK", "OK", "CANCEL", true, yes, no); break;
+                case Revive: w.pop().OpenRevivePopUp(yes, no); break;
+                case Reward: w.inc().Open("50 COINS!", "OK", false, yes); break;
+                case Coin: w.inc().OpenCoinPopUp(); break;  // closes with the last reward's callback
+            }
+            w.Seconds(0.5);
+        };
+        if (c.box == Coin) {
+            w.inc().Open("50 COINS!", "OK", false, yes);
+            w.Seconds(0.5);
+            w.inc().ButtonAction();
+            w.Seconds(1);
+            REQUIRE(submits == 1);
+            submits = 0;
+        }
+        for (int opening = 1; opening <= 2; ++opening) {
+            CAPTURE(opening);
+            open();
+            c.first(w);
+            w.Frames(1);
+            c.second(w);
+            w.Seconds(0.25);
+            c.second(w);
+            w.Seconds(1);
+            c.second(w);
+            w.Seconds(1);
+            // The second opening answers again, once more.
+            CHECK(submits == c.submits * opening);
+            CHECK(cancels == c.cancels * opening);
+        }
+    }
 }

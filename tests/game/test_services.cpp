@@ -65,7 +65,7 @@ TEST_CASE("services: a shown video calls back exactly once, then the next one lo
         REQUIRE(ads::FinishVideo());
         w.Frames(3);
         CHECK(w.calls == c.want);
-        CHECK(w.service->isRewarded == nullptr);
+        CHECK(AdService::isRewarded.get() == nullptr);
         CHECK_FALSE(AdService::IsVideoAvailable());  // the next video is loading
         w.Seconds(0.6);
         CHECK(AdService::IsVideoAvailable());
