@@ -350,15 +350,20 @@ void BuildStorePage(qv::GameObject& root) {
     AddHandlerButton(root, "BackButton", {0, 1}, {110, -110}, {140, 140}, Art().back, ui::colors::kSky,
                      &game::UIButton::Back);
     // The counter rests at local x 0 inside its holder: the too-few-coins shake moves it
-    // about that point and back to it.
-    qv::GameObject* coinHolder = ui::MakeRect(root, "CoinCounterHolder", {1, 1}, {-290, -110}, {320, 110});
-    qv::GameObject* coins = ui::MakeRect(*coinHolder, "CoinCounter", {0.5f, 0.5f}, {0, 0}, {320, 110});
+    // about that point and back to it. The number has the pill right of the coin to
+    // itself and shrinks to stay on one line there, whatever the balance.
+    constexpr float kPill = 380, kCoinRight = 104, kPillEnd = 20;
+    qv::GameObject* coinHolder = ui::MakeRect(root, "CoinCounterHolder", {1, 1}, {-130 - kPill / 2, -110}, {kPill, 110});
+    qv::GameObject* coins = ui::MakeRect(*coinHolder, "CoinCounter", {0.5f, 0.5f}, {0, 0}, {kPill, 110});
     ui::AddImage(*coins, Art().button, {0.03f, 0.05f, 0.14f, 0.55f}, false);
     qv::GameObject* coinIcon = ui::MakeRect(*coins, "CoinIcon", {0, 0.5f}, {58, 0}, {84, 84});
     ui::AddImage(*coinIcon, Art().coinIcon, Color::White(), false);
     auto& counter = coins->AddComponent<game::UIPurchasePageCurrency>();
-    counter.currencyText = &ui::MakeLabel(*coins, "Coins", {0.5f, 0.5f}, {10, 0}, {180, 100}, "0", 60,
-                                          ui::colors::kWhite, qv::Alignment::MiddleRight);
+    const float numberWidth = kPill - kCoinRight - kPillEnd;
+    qv::Text& number = ui::MakeLabel(*coins, "Coins", {0, 0.5f}, {kCoinRight + numberWidth / 2, 0},
+                                     {numberWidth, 100}, "0", 60, ui::colors::kWhite);
+    number.bestFit = true;
+    counter.currencyText = &number;
     page.coinRoot = coins;
     AddHandlerButton(root, "AddCoinsButton", {1, 1}, {-80, -110}, {120, 120}, Art().plus, ui::colors::kGo,
                      &game::UIButton::PurchasePopUp);
