@@ -315,6 +315,15 @@ qv::GameObject* AddHandlerButton(qv::GameObject& parent, const std::string& name
     return b;
 }
 
+// Widens a rect made by MakeRect to its parent's full width, keeping its height and its
+// vertical place.
+void StretchAcross(qv::GameObject& o) {
+    qv::RectTransform& rt = *o.GetComponent<qv::RectTransform>();
+    const float y = rt.anchorMin().y;
+    rt.SetAnchors({0, y}, {1, y});
+    rt.SetSizeDelta({0, rt.sizeDelta().y});
+}
+
 void BuildStorePage(qv::GameObject& root) {
     qv::World& w = root.world();
     MakePageCanvas(root);
@@ -338,11 +347,15 @@ void BuildStorePage(qv::GameObject& root) {
     // overlay canvas, is the model that the page dresses.
     // The picture is dimmed so the cards and labels stand out; a gold edge parts the
     // band from the pitch above.
+    // The band, like the carousels' areas on it, spans the page's whole width, which on
+    // a screen wider than the reference is more than the reference's.
     qv::GameObject* bg = ui::MakeRect(root, "Background", {0.5f, 0}, {0, 0}, {1080, 760}, {0.5f, 0});
+    StretchAcross(*bg);
     page.bgPanel = &ui::AddImage(*bg, nullptr, {0.5f, 0.55f, 0.65f, 1}, false);
     qv::GameObject* bandShade = ui::MakeStretched(*bg, "Shade");
     ui::AddImage(*bandShade, Art().shade, {0.03f, 0.05f, 0.14f, 0.55f}, false);
     qv::GameObject* edge = ui::MakeRect(*bg, "Edge", {0.5f, 1}, {0, 0}, {1080, 10});
+    StretchAcross(*edge);
     ui::AddImage(*edge, Art().white, ui::colors::kAccent, false);
     if (qv::GameObject* player = w.Find("Player")) page.pv = player->GetComponentInChildren<game::PlayerView>();
 
@@ -370,9 +383,11 @@ void BuildStorePage(qv::GameObject& root) {
 
     // Categories, then one item carousel per kind in the same band.
     qv::GameObject* categoryArea = ui::MakeRect(root, "CategoryArea", {0.5f, 0}, {0, 560}, {1080, 170});
+    StretchAcross(*categoryArea);
     auto& category = MakeCarousel(*categoryArea, "CategoryCarousel", kCategorySpacing, 1.25f, 0.9f);
     page.categoryScrollSnapLayoutGroup = &category;
     qv::GameObject* itemArea = ui::MakeRect(root, "ItemArea", {0.5f, 0}, {0, 260}, {1080, 300});
+    StretchAcross(*itemArea);
     qv::Ref<game::ScrollSnapLayoutGroup>* byKind[] = {
         &page.stadiumScrollSnapLayoutGroup, &page.shirtScrollSnapLayoutGroup, &page.bodyScrollSnapLayoutGroup,
         &page.shoeScrollSnapLayoutGroup,    &page.shocksScrollSnapLayoutGroup, &page.hairScrollSnapLayoutGroup,
