@@ -86,7 +86,8 @@ public:
 
     // The layout for the current text, size and rect; recomputed when any of them
     // changed since the last call. Valid until the next call or a change. Its fontSize is
-    // the size the text is drawn at (the fitted one for a best-fit text).
+    // the size laid out at: fontSize, or for a best-fit text the size fitted in the
+    // installed metrics.
     const TextLayout& layout() const;
     // The size a best-fit text fits its rect at, measured with `metrics` (a renderer
     // passes its own font's, so that what it draws fits whatever laid the text out);
