@@ -215,6 +215,7 @@ void BuildGamePlayPage(qv::GameObject& root) {
     auto& anim = root.AddComponent<qv::Animator>(GamePlayController());
     page.anim = &anim;
     qv::Text& s = MakeLabel(root, "Score", kTop, {0, -190}, {700, 200}, "0", 150, colors::kWhite);
+    s.bestFit = true;  // a score of any length stays on one line in its box
     score.currentScoreText = &Emboss(s);
     // The countdown sits above the footballer, clear of the opponents coming from ahead.
     qv::Text& cd = MakeLabel(root, "CountDownText", kCentre, {0, 330}, {900, 320}, "", 260, colors::kAccent);
@@ -262,13 +263,16 @@ void BuildGameOverPage(qv::GameObject& root) {
     qv::GameObject* title = MakeRect(root, "Title", kTop, {0, -250}, {1040, 200});
     Emboss(AddText(*title, "GAME OVER", 124, colors::kWhite));
     qv::Text& score = MakeLabel(root, "Score", kTop, {0, -470}, {800, 240}, "0", 210, colors::kAccent);
+    score.bestFit = true;
     scores.currentScoreText = &Emboss(score);
 
     qv::GameObject* best = MakeRect(root, "BestParent", kTop, {0, -650}, {620, 110});
     AddImage(*best, art.button, kNight.WithAlpha(0.55f), false);
     qv::GameObject* trophy = MakeRect(*best, "Trophy", {0, 0.5f}, {70, 0}, {76, 76});
     AddImage(*trophy, art.trophy, colors::kAccent, false);
-    qv::Text& bestText = MakeLabel(*best, "BestScore", kCentre, {30, 0}, {520, 100}, "BEST 0", 60, colors::kWhite);
+    // The best score fills the band right of the trophy.
+    qv::Text& bestText = MakeLabel(*best, "BestScore", kCentre, {50, 0}, {480, 100}, "BEST 0", 60, colors::kWhite);
+    bestText.bestFit = true;
     scores.bestScoreText = &bestText;
     // Starts small: the menu of the page scales it in.
     best->localScale = {0.01f, 0.01f, 0.01f};
@@ -346,12 +350,18 @@ void BuildHud(qv::GameObject& canvasRoot, HudRefs& out) {
     // The coin counter: the number right-aligned at the group's origin, the icon laid out
     // to its left by character count. Its holder hides it on the store page, which has
     // a counter of its own in the same corner (the gift pages hide the counter itself).
+    // One digit's advance at the number's size (bold digits are about 0.7 em) is what the
+    // icon moves by per character, so it keeps a small gap from the number; the number's
+    // box holds the ten digits of the largest balance at that advance, and best fit keeps
+    // a face with wider digits inside it.
+    constexpr float kCoinFont = 72, kDigit = 0.7f * kCoinFont, kMostDigits = 10;
     qv::GameObject* holder = MakeStretched(*hud, "CoinCounterHolder");
     qv::GameObject* coins = MakeRect(*holder, "CoinCounter", {1, 1}, {-50, -70}, {10, 110}, {1, 1});
-    qv::Text& number = MakeLabel(*coins, "Coins", {1, 0.5f}, {0, 0}, {320, 110}, "0", 72, colors::kWhite,
-                                 qv::Alignment::MiddleRight);
+    qv::Text& number = MakeLabel(*coins, "Coins", {1, 0.5f}, {0, 0}, {kMostDigits * kDigit, 110}, "0", kCoinFont,
+                                 colors::kWhite, qv::Alignment::MiddleRight);
     number.gameObject().GetComponent<qv::RectTransform>()->SetPivot({1, 0.5f});
     number.gameObject().GetComponent<qv::RectTransform>()->SetAnchoredPosition({0, 0});
+    number.bestFit = true;
     Emboss(number);
     auto& currency = coins->AddComponent<game::UIGamePlayCurrency>();
     currency.currencyText = &number;
@@ -360,9 +370,7 @@ void BuildHud(qv::GameObject& canvasRoot, HudRefs& out) {
     auto& layout = coins->AddComponent<game::UIScore>();
     layout.icon = icon;
     layout.text = &number;
-    // One digit's advance at the number's size (bold digits are about 0.7 em), so the
-    // icon keeps a small gap from the widest number.
-    layout.textSize = 0.7f * number.fontSize;
+    layout.textSize = kDigit;
     layout.xOffset = 8;
     out.rubyParent = coins;
 

@@ -141,10 +141,13 @@ void BuildFreeGiftPage(qv::GameObject& canvasRoot) {
     }, animator);
     page.UIGiftBoxAnimator = animator;
 
-    qv::GameObject* value = MakeRect(*root, "GiftValue", kCentre, {0, 60}, {600, 260});
-    qv::Text& amount = AddText(*value, "0", 200, colors::kAccent);
+    // The amount starts just right of the coin and shrinks to stay on one line in its
+    // box; the coin hangs off the box's left edge (it shows and hides with the amount).
+    qv::GameObject* value = MakeRect(*root, "GiftValue", kCentre, {100, 60}, {460, 260});
+    qv::Text& amount = AddText(*value, "0", 200, colors::kAccent, qv::Alignment::MiddleLeft);
+    amount.bestFit = true;
     Emboss(amount);
-    qv::GameObject* coin = MakeRect(*value, "CoinIcon", kCentre, {-230, 0}, {140, 140});
+    qv::GameObject* coin = MakeRect(*value, "CoinIcon", {0, 0.5f}, {-100, 0}, {140, 140});
     AddImage(*coin, Art().coinIcon, colors::kWhite, false);
     page.UIGiftValue = &amount;
     value->SetActive(false);

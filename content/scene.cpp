@@ -89,6 +89,7 @@ void BuildNavigation(qv::World& w) {
     auto& nav = root->AddComponent<game::Navigation>();
     qv::GameObject* canvas = ui::MakeCanvas(w, "NavigationCanvas", 100, qv::RenderMode::Overlay, root);
     nav.canvas = canvas->GetComponent<qv::Canvas>();
+    nav.canvas->fitSafeArea = false;  // the panel hides the whole screen during a reload
     qv::GameObject* panel = ui::MakeStretched(*canvas, "NavigationPanel");
     nav.panel = &ui::AddImage(*panel, nullptr, qv::Color(0.05f, 0.06f, 0.1f, 0));
     canvas->SetActive(false);

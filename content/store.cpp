@@ -315,6 +315,15 @@ qv::GameObject* AddHandlerButton(qv::GameObject& parent, const std::string& name
     return b;
 }
 
+// Widens a rect made by MakeRect to its parent's full width, keeping its height and its
+// vertical place.
+void StretchAcross(qv::GameObject& o) {
+    qv::RectTransform& rt = *o.GetComponent<qv::RectTransform>();
+    const float y = rt.anchorMin().y;
+    rt.SetAnchors({0, y}, {1, y});
+    rt.SetSizeDelta({0, rt.sizeDelta().y});
+}
+
 void BuildStorePage(qv::GameObject& root) {
     qv::World& w = root.world();
     MakePageCanvas(root);
@@ -338,13 +347,17 @@ void BuildStorePage(qv::GameObject& root) {
     // overlay canvas, is the model that the page dresses.
     // The picture is dimmed so the cards and labels stand out; a gold edge parts the
     // band from the pitch above.
-    // The pattern drifts under the picture, which lets it show through.
+    // The pattern drifts under the picture, which lets it show through. The band, like
+    // the carousels' areas on it, spans the page's whole width, which on a screen wider
+    // than the reference is more than the reference's.
     qv::GameObject* bg = ui::MakeRect(root, "Background", {0.5f, 0}, {0, 0}, {1080, 760}, {0.5f, 0});
+    StretchAcross(*bg);
     ui::AddImage(*bg, nullptr, Color::White(), false).material = page.bgMaterial;
     page.bgPanel = &ui::AddImage(*ui::MakeStretched(*bg, "Stadium"), nullptr, {0.5f, 0.55f, 0.65f, 0.45f}, false);
     qv::GameObject* bandShade = ui::MakeStretched(*bg, "Shade");
     ui::AddImage(*bandShade, Art().shade, {0.03f, 0.05f, 0.14f, 0.55f}, false);
     qv::GameObject* edge = ui::MakeRect(*bg, "Edge", {0.5f, 1}, {0, 0}, {1080, 10});
+    StretchAcross(*edge);
     ui::AddImage(*edge, Art().white, ui::colors::kAccent, false);
     if (qv::GameObject* player = w.Find("Player")) page.pv = player->GetComponentInChildren<game::PlayerView>();
 
@@ -352,24 +365,31 @@ void BuildStorePage(qv::GameObject& root) {
     AddHandlerButton(root, "BackButton", {0, 1}, {110, -110}, {140, 140}, Art().back, ui::colors::kSky,
                      &game::UIButton::Back);
     // The counter rests at local x 0 inside its holder: the too-few-coins shake moves it
-    // about that point and back to it.
-    qv::GameObject* coinHolder = ui::MakeRect(root, "CoinCounterHolder", {1, 1}, {-290, -110}, {320, 110});
-    qv::GameObject* coins = ui::MakeRect(*coinHolder, "CoinCounter", {0.5f, 0.5f}, {0, 0}, {320, 110});
+    // about that point and back to it. The number has the pill right of the coin to
+    // itself and shrinks to stay on one line there, whatever the balance.
+    constexpr float kPill = 380, kCoinRight = 104, kPillEnd = 20;
+    qv::GameObject* coinHolder = ui::MakeRect(root, "CoinCounterHolder", {1, 1}, {-130 - kPill / 2, -110}, {kPill, 110});
+    qv::GameObject* coins = ui::MakeRect(*coinHolder, "CoinCounter", {0.5f, 0.5f}, {0, 0}, {kPill, 110});
     ui::AddImage(*coins, Art().button, {0.03f, 0.05f, 0.14f, 0.55f}, false);
     qv::GameObject* coinIcon = ui::MakeRect(*coins, "CoinIcon", {0, 0.5f}, {58, 0}, {84, 84});
     ui::AddImage(*coinIcon, Art().coinIcon, Color::White(), false);
     auto& counter = coins->AddComponent<game::UIPurchasePageCurrency>();
-    counter.currencyText = &ui::MakeLabel(*coins, "Coins", {0.5f, 0.5f}, {10, 0}, {180, 100}, "0", 60,
-                                          ui::colors::kWhite, qv::Alignment::MiddleRight);
+    const float numberWidth = kPill - kCoinRight - kPillEnd;
+    qv::Text& number = ui::MakeLabel(*coins, "Coins", {0, 0.5f}, {kCoinRight + numberWidth / 2, 0},
+                                     {numberWidth, 100}, "0", 60, ui::colors::kWhite);
+    number.bestFit = true;
+    counter.currencyText = &number;
     page.coinRoot = coins;
     AddHandlerButton(root, "AddCoinsButton", {1, 1}, {-80, -110}, {120, 120}, Art().plus, ui::colors::kGo,
                      &game::UIButton::PurchasePopUp);
 
     // Categories, then one item carousel per kind in the same band.
     qv::GameObject* categoryArea = ui::MakeRect(root, "CategoryArea", {0.5f, 0}, {0, 560}, {1080, 170});
+    StretchAcross(*categoryArea);
     auto& category = MakeCarousel(*categoryArea, "CategoryCarousel", kCategorySpacing, 1.25f, 0.9f);
     page.categoryScrollSnapLayoutGroup = &category;
     qv::GameObject* itemArea = ui::MakeRect(root, "ItemArea", {0.5f, 0}, {0, 260}, {1080, 300});
+    StretchAcross(*itemArea);
     qv::Ref<game::ScrollSnapLayoutGroup>* byKind[] = {
         &page.stadiumScrollSnapLayoutGroup, &page.shirtScrollSnapLayoutGroup, &page.bodyScrollSnapLayoutGroup,
         &page.shoeScrollSnapLayoutGroup,    &page.shocksScrollSnapLayoutGroup, &page.hairScrollSnapLayoutGroup,

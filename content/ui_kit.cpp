@@ -50,7 +50,7 @@ qv::GameObject* MakeCanvas(qv::World& w, const std::string& name, int sortOrder,
     c.renderMode = mode;
     c.sortOrder = sortOrder;
     c.referenceResolution = {kReferenceWidth, kReferenceHeight};
-    c.matchWidthOrHeight = 0.5f;
+    c.screenMatchMode = qv::ScreenMatchMode::Expand;
     return o;
 }
 

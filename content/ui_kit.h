@@ -32,7 +32,9 @@ constexpr qv::Color kWhite{1, 1, 1, 1};
 constexpr qv::Color kShade{0, 0, 0, 0.7f};
 }  // namespace colors
 
-// A root object with a Canvas scaled from the reference resolution (match 0.5).
+// A root object with a Canvas scaled from the reference resolution so that the whole
+// reference fits the screen's safe area: a layout within kReferenceWidth x
+// kReferenceHeight is on screen on every phone, narrower or wider than the reference.
 qv::GameObject* MakeCanvas(qv::World& w, const std::string& name, int sortOrder,
                            qv::RenderMode mode = qv::RenderMode::Overlay, qv::GameObject* parent = nullptr);
 

@@ -126,6 +126,13 @@ public:
     // ---- screen
     int screenWidth = 540;
     int screenHeight = 960;
+    // What the system covers at each edge of the screen (a notch, rounded corners, a
+    // home bar), in pixels; the rest is the safe area, where canvases keep their UI. The
+    // platform sets them where it reports any (the web page from the browser's safe-area
+    // insets); zero otherwise, and in headless runs unless a test sets them.
+    struct Insets {
+        float left = 0, right = 0, bottom = 0, top = 0;
+    } safeInsets;
 
     // ---- modules
     template <class T>

@@ -128,6 +128,13 @@ float Font::MeasureLine(std::string_view utf8, float size) const {
     return w * size / kBakePixels;
 }
 
+float FontMetricsOf::Advance(char32_t cp, float size, bool isBold) const {
+    const Font* f = isBold && bold ? bold : regular;
+    return f->Find(uint32_t(cp)).advance * size / Font::kBakePixels;
+}
+float FontMetricsOf::LineHeight(float size) const { return regular->LineHeight(size); }
+float FontMetricsOf::Ascent(float size) const { return regular->Ascent(size); }
+
 // ---- the library ------------------------------------------------------------------
 
 FontLibrary& FontLibrary::Get() {

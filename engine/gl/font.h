@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/render/texture.h"
+#include "engine/ui/font.h"
 
 namespace qv::glx {
 
@@ -49,6 +50,18 @@ private:
     std::vector<Glyph> glyphs_;  // sorted by code point
     TextureRef atlas_;
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;
+};
+
+// Glyph advances of a regular and a bold face (the regular one when there is no bold),
+// as the UI's text layout and fitting read them: the renderer installs its own faces'
+// with FontMetrics::Install so that layout matches the drawing. The faces must outlive it.
+class FontMetricsOf final : public FontMetrics {
+public:
+    const Font* regular = nullptr;
+    const Font* bold = nullptr;
+    float Advance(char32_t cp, float size, bool isBold) const override;
+    float LineHeight(float size) const override;
+    float Ascent(float size) const override;
 };
 
 // The game's two faces, regular and bold, found in the system's font folder (or the

@@ -8,13 +8,6 @@
 
 namespace qv::glx {
 
-float FontMetricsOf::Advance(char32_t cp, float size, bool isBold) const {
-    const Font* f = isBold && bold ? bold : regular;
-    return f->Find(uint32_t(cp)).advance * size / Font::kBakePixels;
-}
-float FontMetricsOf::LineHeight(float size) const { return regular->LineHeight(size); }
-float FontMetricsOf::Ascent(float size) const { return regular->Ascent(size); }
-
 GLenum ToGL(BlendFactor f) {
     switch (f) {
         case BlendFactor::Zero: return GL_ZERO;

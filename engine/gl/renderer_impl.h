@@ -12,16 +12,6 @@
 
 namespace qv::glx {
 
-// Glyph advances of the faces the renderer draws with, for the UI's layout.
-class FontMetricsOf final : public FontMetrics {
-public:
-    const Font* regular = nullptr;
-    const Font* bold = nullptr;
-    float Advance(char32_t cp, float size, bool isBold) const override;
-    float LineHeight(float size) const override;
-    float Ascent(float size) const override;
-};
-
 // One thing to draw in the scene pass, sorted before any vertex is written.
 struct SceneItem {
     enum Kind : uint8_t { MeshPart, SkinnedPart, Sprite, Text3D, Particles } kind;

@@ -220,9 +220,15 @@ void GLRenderer::Impl::EmitText(const Text& txt, const UIDrawable& d, const Clip
     if (lay.lines.empty()) return;
     DrawState st = UiState(textures.Get(f.atlas()));
     UIRect r = d.rect->rect();
-    const float size = txt.fontSize;
+    float size = lay.fontSize, lineHeight = lay.lineHeight, blockH = lay.height;
+    if (txt.bestFit) {
+        // Fitted again in the drawn font's own metrics and its lines stacked by them, so
+        // the text stays inside its rect whatever metrics laid it out.
+        size = txt.FittedSize(metrics);
+        lineHeight = metrics.LineHeight(size) * txt.lineSpacing;
+        blockH = lineHeight * float(lay.lines.size());
+    }
     const float s = size / Font::kBakePixels;
-    const float blockH = lay.height;
     const float fromTop = AlignFromTop(txt.alignment);
     // Top of the text block, in the rect's local units.
     const float top = r.y + r.height - (r.height - blockH) * fromTop;
@@ -262,7 +268,7 @@ void GLRenderer::Impl::EmitText(const Text& txt, const UIDrawable& d, const Clip
             // Widths from the drawn font, so alignment holds whatever metrics laid it out.
             float w = f.MeasureLine(ln, size);
             float x = r.x + (r.width - w) * ax + passes[p].offset.x;
-            float baseline = top - f.Ascent(size) - lay.lineHeight * float(li) + passes[p].offset.y;
+            float baseline = top - f.Ascent(size) - lineHeight * float(li) + passes[p].offset.y;
             for (size_t i = 0; i < ln.size();) {
                 const Glyph& g = f.Find(uint32_t(NextCodePoint(ln, i)));
                 if (g.x1 > g.x0) {

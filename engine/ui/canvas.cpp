@@ -40,34 +40,56 @@ void Canvas::OnCreate() {
 void Canvas::OnEnable() { world().Module<CanvasSystem>().Add(this); }
 void Canvas::OnDisable() { world().Module<CanvasSystem>().Remove(this); }
 
+UIRect Canvas::screenArea() const {
+    const World& w = world();
+    const float sw = float(std::max(1, w.screenWidth)), sh = float(std::max(1, w.screenHeight));
+    if (!fitSafeArea) return {0, 0, sw, sh};
+    const World::Insets& in = w.safeInsets;
+    const float left = std::max(0.f, in.left), bottom = std::max(0.f, in.bottom);
+    // Insets that leave nothing keep a pixel, so the scale stays finite.
+    return {std::min(left, sw - 1), std::min(bottom, sh - 1), std::max(1.f, sw - left - std::max(0.f, in.right)),
+            std::max(1.f, sh - bottom - std::max(0.f, in.top))};
+}
+
 void Canvas::Refresh() {
     if (!isRootCanvas()) return;
     RectTransform* rt = rectTransform();
     if (!rt) return;
     World& w = world();
-    float sw = float(std::max(1, w.screenWidth)), sh = float(std::max(1, w.screenHeight));
+    const UIRect area = screenArea();
     if (referenceResolution.x > 0 && referenceResolution.y > 0) {
-        float m = Clamp01(matchWidthOrHeight);
-        scaleFactor = std::pow(sw / referenceResolution.x, 1 - m) * std::pow(sh / referenceResolution.y, m);
+        const float fw = area.width / referenceResolution.x, fh = area.height / referenceResolution.y;
+        if (screenMatchMode == ScreenMatchMode::Expand) {
+            scaleFactor = std::min(fw, fh);
+        } else {
+            float m = Clamp01(matchWidthOrHeight);
+            scaleFactor = std::pow(fw, 1 - m) * std::pow(fh, m);
+        }
     }
     if (!(scaleFactor > 0)) scaleFactor = 1;
     rt->SetAnchors({0, 0}, {0, 0});
     rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta({sw / scaleFactor, sh / scaleFactor});
+    rt->SetSizeDelta({area.width / scaleFactor, area.height / scaleFactor});
 
-    Vec3 pos{sw * 0.5f, sh * 0.5f, 0};
+    const Vec2 centre = area.center();
+    Vec3 pos{centre.x, centre.y, 0};
     Quat rot = Quat::Identity();
     float scale = scaleFactor;
     if (renderMode == RenderMode::Camera) {
         Camera* cam = camera();
         if (!cam) return;
         GameObject& co = cam->gameObject();
+        const float sw = float(std::max(1, w.screenWidth)), sh = float(std::max(1, w.screenHeight));
         float viewHeight = cam->orthographic
                                ? 2 * cam->orthographicSize
                                : 2 * planeDistance * std::tan(cam->fieldOfView * 0.5f * kDeg2Rad);
-        pos = co.position() + co.forward() * planeDistance;
+        // World units per pixel on the plane; the area's centre lies off the view's
+        // centre by its offset in pixels.
+        const float unit = viewHeight / sh;
+        pos = co.position() + co.forward() * planeDistance + co.right() * ((centre.x - sw * 0.5f) * unit) +
+              co.up() * ((centre.y - sh * 0.5f) * unit);
         rot = co.rotation();
-        scale = viewHeight / sh * scaleFactor;
+        scale = unit * scaleFactor;
     }
     GameObject& o = gameObject();
     if (GameObject* parent = o.parent()) {

@@ -1,17 +1,23 @@
 #pragma once
 // Canvases: the roots that place a UI tree on the screen.
 //
-// A Canvas on the root object of a UI tree drives that object's transform each frame:
+// A Canvas on the root object of a UI tree drives that object's transform each frame.
+// Its rect covers the canvas's screen area: the safe area of the screen (World::safeInsets
+// taken off the edges), or the whole screen when fitSafeArea is off (full-bleed panels).
 //  - Overlay: world units are screen pixels, origin bottom-left. The root's rect is the
-//    screen divided by the scale factor, centred on the screen; its scale is the factor.
+//    screen area divided by the scale factor, centred on that area; its scale is the
+//    factor.
 //  - Camera: the canvas is put on the plane `planeDistance` in front of its camera
-//    (worldCamera, or the main camera when unset), facing along the camera, and scaled so
-//    that its rect fills the view. A UI object's world position is then a real 3D point
-//    the camera projects back onto the pixel it covers. Without any camera the canvas
-//    stays where it is.
-// The scale factor follows a reference resolution like a phone canvas scaler: with
-// referenceResolution set, factor = (screenW/refW)^(1-m) * (screenH/refH)^m for
-// m = matchWidthOrHeight, so a layout in canvas units looks the same on every screen.
+//    (worldCamera, or the main camera when unset), facing along the camera, over the
+//    screen area, and scaled so that its rect fills that area of the view. A UI object's
+//    world position is then a real 3D point the camera projects back onto the pixel it
+//    covers. Without any camera the canvas stays where it is.
+// The scale factor follows a reference resolution like a phone canvas scaler, from the
+// screen area's size (w, h) in pixels. With referenceResolution set:
+//  - MatchWidthOrHeight: factor = (w/refW)^(1-m) * (h/refH)^m for m = matchWidthOrHeight;
+//  - Expand: factor = min(w/refW, h/refH), so the whole reference rect fits the area: a
+//    layout for the reference fits the width of a screen narrower than the reference and
+//    the height of a wider one, and the rect only ever grows past the reference.
 // Without one, scaleFactor is used as set.
 //
 // Canvases are drawn by ascending sortOrder (ties by creation order) and raycast the
@@ -33,6 +39,7 @@ class LayoutGroup;
 class ContentSizeFitter;
 
 enum class RenderMode : uint8_t { Overlay, Camera };
+enum class ScreenMatchMode : uint8_t { MatchWidthOrHeight, Expand };
 
 class Canvas : public Component {
 public:
@@ -41,8 +48,10 @@ public:
     float planeDistance = 100;  // world units in front of the camera
     int sortOrder = 0;
     Vec2 referenceResolution{0, 0};  // canvas units; zero = no scaling by screen
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0;    // 0 = match width, 1 = match height
     float scaleFactor = 1;           // pixels per canvas unit (computed when a reference is set)
+    bool fitSafeArea = true;         // false: the rect covers the whole screen, insets too
 
     // The camera the canvas is drawn through; nullptr for overlay canvases.
     Camera* camera() const;
@@ -50,7 +59,9 @@ public:
     bool isRootCanvas() const;
     // The root canvas this one belongs to (itself for a root canvas).
     Canvas* rootCanvas() const;
-    // Places the root object from the screen size and the camera (root canvases only).
+    // The part of the screen the rect covers, in pixels, origin bottom-left.
+    UIRect screenArea() const;
+    // Places the root object from the screen area and the camera (root canvases only).
     void Refresh();
     RectTransform* rectTransform() const { return RectOf(gameObject()); }
 

@@ -1,5 +1,7 @@
 #include "engine/ui/font.h"
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -45,6 +47,7 @@ void LayoutText(std::string_view text, float fontSize, bool bold, float lineSpac
                 TextLayout& out) {
     const FontMetrics& fm = FontMetrics::Current();
     out.lines.clear();
+    out.fontSize = fontSize;
     out.width = 0;
     out.characterCount = 0;
     out.lineHeight = fm.LineHeight(fontSize) * lineSpacing;
@@ -96,6 +99,28 @@ void LayoutText(std::string_view text, float fontSize, bool bold, float lineSpac
     }
     push(lineStart, text.size(), lineWidth);
     out.height = float(out.lines.size()) * out.lineHeight;
+}
+
+float FitFontSize(std::string_view text, float fontSize, bool bold, float lineSpacing, float boxWidth,
+                  float boxHeight, const FontMetrics& metrics) {
+    if (!(boxWidth > 0) || !(boxHeight > 0) || !(fontSize > 0)) return fontSize;
+    float widest = 0, line = 0;
+    int lines = 1;
+    for (size_t i = 0; i < text.size();) {
+        char32_t cp = NextCodePoint(text, i);
+        if (cp == '\n') {
+            ++lines;
+            line = 0;
+            continue;
+        }
+        line += metrics.Advance(cp, fontSize, bold);
+        if (line > widest) widest = line;
+    }
+    const float height = float(lines) * metrics.LineHeight(fontSize) * lineSpacing;
+    float scale = 1;
+    if (widest > boxWidth) scale = boxWidth / widest;
+    if (height > boxHeight) scale = std::min(scale, boxHeight / height);
+    return fontSize * scale;
 }
 
 }  // namespace qv

@@ -6,7 +6,8 @@
 // glyph as 0.55 em wide (0.6 em when bold) so headless runs lay text out the same way on
 // every machine. The renderer may install real metrics from its font at start-up with
 // FontMetrics::Install; the installed object must outlive every UI text that is laid out.
-// All sizes are in canvas units; a font size is the em size.
+// All sizes are in canvas units; a font size is the em size. Metrics scale linearly with
+// the em size (a glyph twice the size is twice as wide), which the fitting below relies on.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,6 +39,7 @@ struct TextLine {
 
 struct TextLayout {
     std::vector<TextLine> lines;
+    float fontSize = 0;    // the em size the lines were laid out at
     float width = 0;       // widest line
     float height = 0;      // lines * lineHeight
     float lineHeight = 0;  // baseline to baseline, line spacing included
@@ -49,6 +51,13 @@ struct TextLayout {
 // is broken between characters). Reuses out's storage.
 void LayoutText(std::string_view text, float fontSize, bool bold, float lineSpacing,
                 float wrapWidth, TextLayout& out);
+
+// The largest em size, at most fontSize, at which `text`, broken only at '\n', fits a
+// box of boxWidth x boxHeight in `metrics`: every line no wider than the box and the
+// lines together no taller. fontSize itself when the text fits or the box is empty.
+// One measurement decides it (the metrics scale linearly); no allocation.
+float FitFontSize(std::string_view text, float fontSize, bool bold, float lineSpacing, float boxWidth,
+                  float boxHeight, const FontMetrics& metrics = FontMetrics::Current());
 
 // Decodes the UTF-8 code point at text[i], advancing i (invalid bytes read as U+FFFD).
 char32_t NextCodePoint(std::string_view text, size_t& i);

@@ -18,18 +18,33 @@ void Image::SetNativeSize() {
 
 const TextLayout& Text::layout() const {
     RectTransform* rt = rectTransform();
-    float width = (wrap && rt) ? rt->rect().width : 0;
-    if (!laidValid_ || laidText_ != text || laidSize_ != fontSize || laidWidth_ != width ||
-        laidSpacing_ != lineSpacing || laidBold_ != bold) {
-        LayoutText(text, fontSize, bold, lineSpacing, width, layout_);
+    const UIRect r = rt ? rt->rect() : UIRect{};
+    // A best-fit text depends on the whole rect, a wrapped one on its width only.
+    const float width = bestFit ? r.width : (wrap && rt) ? r.width : 0;
+    const float height = bestFit ? r.height : 0;
+    if (!laidValid_ || laidText_ != text || laidSize_ != fontSize || laidWidth_ != width || laidHeight_ != height ||
+        laidSpacing_ != lineSpacing || laidBold_ != bold || laidFit_ != bestFit) {
+        if (bestFit)
+            LayoutText(text, FittedSize(FontMetrics::Current()), bold, lineSpacing, 0, layout_);
+        else
+            LayoutText(text, fontSize, bold, lineSpacing, width, layout_);
         laidText_ = text;
         laidSize_ = fontSize;
         laidWidth_ = width;
+        laidHeight_ = height;
         laidSpacing_ = lineSpacing;
         laidBold_ = bold;
+        laidFit_ = bestFit;
         laidValid_ = true;
     }
     return layout_;
+}
+
+float Text::FittedSize(const FontMetrics& metrics) const {
+    RectTransform* rt = rectTransform();
+    if (!bestFit || !rt) return fontSize;
+    const UIRect r = rt->rect();
+    return FitFontSize(text, fontSize, bold, lineSpacing, r.width, r.height, metrics);
 }
 
 float Text::preferredWidth() const {

@@ -78,6 +78,10 @@ public:
     Alignment alignment = Alignment::UpperLeft;
     bool bold = false;
     bool wrap = true;  // break lines at the rect's width
+    // Best fit: the text keeps its lines (breaks only at '\n', whatever `wrap` says) and
+    // is drawn at the largest size up to fontSize at which it fits its rect, so a number
+    // of any length stays on one line inside its box. fontSize stays what was set.
+    bool bestFit = false;
     float lineSpacing = 1;
     bool outline = false;
     Color outlineColor = Color(0, 0, 0, 0.5f);
@@ -86,9 +90,15 @@ public:
     Color shadowColor = Color(0, 0, 0, 0.5f);
     Vec2 shadowDistance{1, -1};
 
-    // The layout for the current text, size and rect width; recomputed when any of them
-    // changed since the last call. Valid until the next call or a change.
+    // The layout for the current text, size and rect; recomputed when any of them
+    // changed since the last call. Valid until the next call or a change. Its fontSize is
+    // the size laid out at: fontSize, or for a best-fit text the size fitted in the
+    // installed metrics.
     const TextLayout& layout() const;
+    // The size a best-fit text fits its rect at, measured with `metrics` (a renderer
+    // passes its own font's, so that what it draws fits whatever laid the text out);
+    // fontSize for other texts.
+    float FittedSize(const FontMetrics& metrics) const;
     // The number of characters of the current layout.
     int characterCount() const { return layout().characterCount; }
     // Unwrapped width; height at the current rect width.
@@ -98,8 +108,8 @@ public:
 private:
     mutable TextLayout layout_;
     mutable std::string laidText_;
-    mutable float laidSize_ = -1, laidWidth_ = -1, laidSpacing_ = -1;
-    mutable bool laidBold_ = false, laidValid_ = false;
+    mutable float laidSize_ = -1, laidWidth_ = -1, laidHeight_ = -1, laidSpacing_ = -1;
+    mutable bool laidBold_ = false, laidFit_ = false, laidValid_ = false;
 };
 
 // Clips the drawing and the raycasts of everything under its object to its rect.

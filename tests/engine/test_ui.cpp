@@ -192,43 +192,82 @@ TEST_CASE("ui: localPosition and anchoredPosition move together, under scaled pa
 
 // ---- canvases --------------------------------------------------------------------------
 
-TEST_CASE("ui: canvas scale factor keeps the layout in canvas units on every screen") {
+TEST_CASE("ui: canvas scale factor keeps the layout in canvas units on every screen, inside its safe area") {
+    using Mode = ScreenMatchMode;
     struct Case {
         int w, h;
+        Mode mode;
         float match;
+        World::Insets insets;
         float factor;
     };
     const Case cases[] = {
-        {1080, 1920, 0.5f, 1.0f},
-        {540, 960, 0.5f, 0.5f},
-        {1080, 2340, 0.5f, std::sqrt(2340.f / 1920.f)},
-        {1080, 2340, 0.0f, 1.0f},
-        {1080, 2340, 1.0f, 2340.f / 1920.f},
+        {1080, 1920, Mode::MatchWidthOrHeight, 0.5f, {}, 1.0f},
+        {540, 960, Mode::MatchWidthOrHeight, 0.5f, {}, 0.5f},
+        {1080, 2340, Mode::MatchWidthOrHeight, 0.5f, {}, std::sqrt(2340.f / 1920.f)},
+        {1080, 2340, Mode::MatchWidthOrHeight, 0.0f, {}, 1.0f},
+        {1080, 2340, Mode::MatchWidthOrHeight, 1.0f, {}, 2340.f / 1920.f},
+        // Expand: narrower than the reference fits the width, wider fits the height.
+        {540, 960, Mode::Expand, 0.5f, {}, 0.5f},
+        {360, 800, Mode::Expand, 0.5f, {}, 360.f / 1080.f},
+        {1080, 2340, Mode::Expand, 0.5f, {}, 1.0f},
+        {768, 1024, Mode::Expand, 0.5f, {}, 1024.f / 1920.f},
+        // The safe area is what is matched: a notch and a home bar make a 1080x2150
+        // area, round corners a 1032-wide one.
+        {1080, 2340, Mode::Expand, 0.5f, {0, 0, 60, 130}, 1.0f},
+        {1080, 2340, Mode::Expand, 0.5f, {24, 24, 60, 130}, 1032.f / 1080.f},
+        {1080, 1920, Mode::Expand, 0.5f, {0, 0, 0, 192}, 1728.f / 1920.f},
+        {1080, 1920, Mode::MatchWidthOrHeight, 1.0f, {0, 0, 0, 192}, 1728.f / 1920.f},
     };
     for (const Case& c : cases) {
         CAPTURE(c.w);
         CAPTURE(c.h);
+        CAPTURE(int(c.mode));
         CAPTURE(c.match);
+        CAPTURE(c.insets.top);
+        CAPTURE(c.insets.left);
         World w;
         w.screenWidth = c.w;
         w.screenHeight = c.h;
+        w.safeInsets = c.insets;
         Canvas& canvas = MakeCanvas(w, "canvas");
         canvas.referenceResolution = {1080, 1920};
+        canvas.screenMatchMode = c.mode;
         canvas.matchWidthOrHeight = c.match;
         GameObject* corner = MakeImage(w, "corner", &canvas.gameObject(), {100, 100});
         RectTransform& rt = Rect(corner);
         rt.SetAnchors({1, 1}, {1, 1});
         rt.SetPivot({1, 1});
         rt.SetAnchoredPosition({0, 0});
+        GameObject* opposite = MakeImage(w, "opposite", &canvas.gameObject(), {100, 100});
+        Rect(opposite).SetAnchors({0, 0}, {0, 0});
+        Rect(opposite).SetPivot({0, 0});
+        Rect(opposite).SetAnchoredPosition({0, 0});
         UI::PrepareFrame(w);
+        const Vec2 lo{c.insets.left, c.insets.bottom};
+        const Vec2 hi{float(c.w) - c.insets.right, float(c.h) - c.insets.top};
         CHECK(Near(canvas.scaleFactor, c.factor));
-        CHECK(Near(canvas.rectTransform()->rect().size(), Vec2{float(c.w), float(c.h)} / c.factor, 0.05f));
-        // The corner element sits in the screen's top-right corner, 100 units wide.
+        CHECK(Near(canvas.rectTransform()->rect().size(), (hi - lo) / c.factor, 0.05f));
+        // The whole reference fits the safe area when expanding.
+        if (c.mode == Mode::Expand) {
+            CHECK(canvas.rectTransform()->rect().width >= 1080 - 0.05f);
+            CHECK(canvas.rectTransform()->rect().height >= 1920 - 0.05f);
+        }
+        // The corner elements sit in the safe area's corners, 100 units wide.
         Vec3 corners[4];
         rt.GetWorldCorners(corners);
-        CHECK(Near(corners[2].xy(), {float(c.w), float(c.h)}, 0.05f));
+        CHECK(Near(corners[2].xy(), hi, 0.05f));
         CHECK(Near(corners[2].x - corners[1].x, 100 * c.factor, 0.05f));
-        CHECK(Near(*UI::ScreenCenterOf(corner), Vec2{c.w - 50 * c.factor, c.h - 50 * c.factor}, 0.05f));
+        CHECK(Near(*UI::ScreenCenterOf(corner), hi - Vec2{50, 50} * c.factor, 0.05f));
+        Rect(opposite).GetWorldCorners(corners);
+        CHECK(Near(corners[0].xy(), lo, 0.05f));
+        // A canvas for full-bleed panels covers the insets too.
+        canvas.fitSafeArea = false;
+        UI::PrepareFrame(w);
+        Rect(opposite).GetWorldCorners(corners);
+        CHECK(Near(corners[0].xy(), {0, 0}, 0.05f));
+        rt.GetWorldCorners(corners);
+        CHECK(Near(corners[2].xy(), {float(c.w), float(c.h)}, 0.05f));
     }
 }
 
@@ -272,6 +311,14 @@ TEST_CASE("ui: a camera canvas lies on its plane and projects back onto the pixe
     canvas.rectTransform()->GetWorldCorners(corners);
     CHECK(Near(cam.WorldToScreenPoint(corners[0]), {0, 0, 1}, 0.01f));
     CHECK(Near(cam.WorldToScreenPoint(corners[2]), {540, 960, 1}, 0.01f));
+    // With insets its corners are the safe area's, still on the plane.
+    w.safeInsets = {10, 20, 30, 60};
+    UI::PrepareFrame(w);
+    canvas.rectTransform()->GetWorldCorners(corners);
+    CHECK(Near(cam.WorldToScreenPoint(corners[0]), {10, 30, 1}, 0.01f));
+    CHECK(Near(cam.WorldToScreenPoint(corners[2]), {520, 900, 1}, 0.01f));
+    w.safeInsets = {};
+    UI::PrepareFrame(w);
 
     // A point under the finger at depth 1 lands on the element there (the joystick).
     Vec2 centre = *UI::ScreenCenterOf(bg);
@@ -340,6 +387,61 @@ TEST_CASE("ui: text layout breaks lines and counts characters") {
         for (const TextLine& line : l.lines)
             if (c.wrapWidth > 0) CHECK(line.width <= c.wrapWidth);
     }
+}
+
+TEST_CASE("ui: a best-fit text keeps its lines and shrinks to its rect, in any metrics") {
+    World w;
+    Canvas& canvas = MakeCanvas(w, "canvas");
+    GameObject* o = MakeRect(w, "label", &canvas.gameObject(), {100, 40});
+    Text& t = o->AddComponent<Text>();
+    t.fontSize = 10;  // built-in metrics: every glyph 5.5 wide, lines 11.5 high
+    t.bestFit = true;
+    struct Case {
+        const char* text;
+        Vec2 rect;
+        float size;
+        int lines;
+    };
+    const Case cases[] = {
+        {"", {100, 40}, 10, 1},
+        {"2147", {100, 40}, 10, 1},                       // fits: the size as set
+        {"2147483647", {50, 40}, 10 * 50 / 55.f, 1},      // 55 wide at 10: narrowed to 50
+        {"21474836472147483647", {100, 40}, 10 * 100 / 110.f, 1},  // never wraps
+        {"21 47 48 36 47", {50, 40}, 10 * 50 / 77.f, 1},  // not at spaces either
+        {"2147\n4836", {100, 20}, 10 * 20 / 23.f, 2},     // two lines, 23 high: fitted to 20
+        {"2147", {100, 5.75f}, 5, 1},                     // height decides
+        {"2147", {0, 40}, 10, 1},                         // no box to fit: as set
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::string(c.text));
+        CAPTURE(c.rect.x);
+        t.text = c.text;
+        Rect(o).SetSizeDelta(c.rect);
+        const TextLayout& lay = t.layout();
+        CHECK(Near(lay.fontSize, c.size));
+        CHECK(int(lay.lines.size()) == c.lines);
+        CHECK(Near(t.FittedSize(FontMetrics::Current()), c.size));
+        if (c.rect.x > 0) CHECK(lay.width <= c.rect.x + 1e-3f);
+        CHECK(t.fontSize == 10);  // the size set stays
+    }
+
+    // Other metrics (a renderer's own face) fit on their own: glyphs twice as wide fit at
+    // half the size.
+    struct Wide : FontMetrics {
+        float Advance(char32_t, float size, bool) const override { return size * 1.1f; }
+    } wide;
+    t.text = "2147483647";
+    Rect(o).SetSizeDelta({55, 40});
+    CHECK(Near(t.layout().fontSize, 10));
+    CHECK(Near(t.FittedSize(wide), 5));
+
+    // Without best fit the same text wraps and keeps its size.
+    t.bestFit = false;
+    Rect(o).SetSizeDelta({30, 40});
+    t.text = "21 47 48";
+    CHECK(t.layout().lines.size() == 2);
+    CHECK(Near(t.layout().fontSize, 10));
+    CHECK(Near(t.FittedSize(wide), 10));
 }
 
 // ---- layout -----------------------------------------------------------------------------

@@ -1,9 +1,11 @@
 // The layout of the game's screens on phones of different shapes: in every state of a
 // screen, each button a player can see lies wholly on screen, clear of every other button,
 // and its centre answers a tap (nothing drawn over it); a widget slid away is out of sight
-// and out of reach.
+// and out of reach; everything drawn lies inside the screen's safe area.
 #include <doctest/doctest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,9 +14,15 @@
 #include "content/scene.h"
 #include "content/sounds.h"
 #include "content/store.h"
+#include "core/global_data.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
+#include "drawn_text.h"
 #include "flow_fixture.h"
+#include "rewards/gift_pages.h"
+#include "gameplay/score_manager.h"
+#include "store/scroll_snap.h"
+#include "store/store_page.h"
 #include "ui/incentive_popup.h"
 #include "ui/popup.h"
 #include "ui/screens.h"
@@ -38,11 +46,19 @@ bool IsWithin(const qv::GameObject* o, const qv::GameObject* root) {
     return false;
 }
 
-// The whole scene, built as at launch, on a screen of the given size.
+// The object's path from its root, for messages.
+std::string PathOf(const qv::GameObject& o) {
+    std::string path = o.name();
+    for (const qv::GameObject* p = o.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+    return path;
+}
+
+// The whole scene, built as at launch, on a screen of the given size (and safe area).
 struct LayoutScene : flowtest::FlowWorld {
-    LayoutScene(int w, int h) : FlowWorld("page-layout") {
+    LayoutScene(int w, int h, qv::World::Insets insets = {}) : FlowWorld("page-layout") {
         world.screenWidth = w;
         world.screenHeight = h;
+        world.safeInsets = insets;
         content::Sounds();
         content::RegisterPageArt();
         content::RegisterGameplayResources();
@@ -60,6 +76,16 @@ struct LayoutScene : flowtest::FlowWorld {
         qv::GameObject* canvas = world.Find("Canvas");
         REQUIRE(canvas);
         return *world.Instantiate(*content::GameOverPageTemplate(), canvas);
+    }
+    // The page made from `page` takes the menu's place, as a page switch leaves it.
+    qv::GameObject& ReplaceMenu(const qv::TemplateRef& page) {
+        world.Destroy(&Named("MenuPage"));
+        Frames(1);
+        qv::GameObject* canvas = world.Find("Canvas");
+        REQUIRE(canvas);
+        qv::GameObject* made = world.Instantiate(*page, canvas);
+        Frames(2);
+        return *made;
     }
 
     // Every named button is on screen, clear of the others and the topmost element at its
@@ -88,6 +114,55 @@ struct LayoutScene : flowtest::FlowWorld {
             CHECK(IsWithin(hits.front(), b));
         }
     }
+    // Everything drawn on every canvas lies inside the safe area: each visible image's
+    // rect and each text's glyphs on the screen (the part its masks let through) are
+    // inside, unless wholly off the screen (slid away). Carousel entries are left out:
+    // they scroll past the screen's sides by design, and the carousel hides them there.
+    void CheckInsideSafeArea(const char* state) {
+        CAPTURE(std::string(state));
+        qv::UI::PrepareFrame(world);
+        const qv::World::Insets& in = world.safeInsets;
+        const float x0 = in.left, y0 = in.bottom;
+        const float x1 = float(world.screenWidth) - in.right, y1 = float(world.screenHeight) - in.top;
+        std::vector<const qv::GameObject*> scrolling;
+        std::vector<game::ScrollSnapLayoutGroup*> carousels;
+        world.FindObjectsOfType(carousels);
+        for (auto* c : carousels)
+            if (c->contentPanel()) scrolling.push_back(c->contentPanel());
+        int drawn = 0;
+        for (qv::Canvas* canvas : qv::UI::Canvases(world)) {
+            qv::UI::ForEachDrawable(*canvas, [&](const qv::UIDrawable& d) {
+                const qv::GameObject& o = d.graphic->gameObject();
+                if (d.graphic->drawColor().a <= 0) return;
+                for (const qv::GameObject* panel : scrolling)
+                    if (IsWithin(&o, panel)) return;
+                // A text shows its glyphs, not its rect.
+                const auto* text = dynamic_cast<const qv::Text*>(d.graphic);
+                if (text && text->text.empty()) return;
+                qv::UIRect r = text ? testing_support::DrawnTextOf(*text).screen : qv::UI::ScreenRectOf(*d.rect, *canvas);
+                // Wholly off the screen: slid away, out of sight.
+                if (r.x >= float(world.screenWidth) || r.y >= float(world.screenHeight) || r.x + r.width <= 0 ||
+                    r.y + r.height <= 0)
+                    return;
+                if (d.clipped) {
+                    const float cx0 = std::max(r.x, d.clip.x), cy0 = std::max(r.y, d.clip.y);
+                    const float cx1 = std::min(r.x + r.width, d.clip.x + d.clip.width);
+                    const float cy1 = std::min(r.y + r.height, d.clip.y + d.clip.height);
+                    r = {cx0, cy0, cx1 - cx0, cy1 - cy0};
+                }
+                if (r.width <= 0.5f || r.height <= 0.5f) return;  // nothing to see
+                ++drawn;
+                const std::string path = PathOf(o);
+                CAPTURE(path);
+                CHECK(r.x >= x0 - 0.5f);
+                CHECK(r.y >= y0 - 0.5f);
+                CHECK(r.x + r.width <= x1 + 0.5f);
+                CHECK(r.y + r.height <= y1 + 0.5f);
+            });
+        }
+        CHECK(drawn > 0);
+    }
+
     // Nothing of `name` can be seen or tapped at its centre.
     void CheckHidden(const char* name) {
         qv::UI::PrepareFrame(world);
@@ -99,21 +174,31 @@ struct LayoutScene : flowtest::FlowWorld {
     }
 };
 
-struct Size {
+struct Shape {
     int w, h;
+    qv::World::Insets insets;
     const char* phone;
 };
-const Size kSizes[] = {{540, 960, "16:9"}, {1080, 2340, "tall 19.5:9"}, {768, 1024, "wide 4:3"}};
+const Shape kShapes[] = {
+    {360, 800, {}, "360x800"},
+    {390, 844, {}, "390x844"},
+    {412, 915, {}, "412x915"},
+    {1080, 2340, {}, "1080x2340"},
+    {540, 960, {}, "540x960, the reference's shape"},
+    {768, 1024, {}, "768x1024 tablet"},
+    {390, 844, {0, 0, 34, 47}, "390x844 with a notch and a home bar"},
+    {1080, 2340, {24, 24, 60, 130}, "1080x2340 with a cut-out, round corners and a gesture bar"},
+};
 
 }  // namespace
 
 TEST_CASE("screens: buttons on screen, apart and reachable, on tall, standard and wide phones") {
-    for (const Size& size : kSizes) {
-        const std::string phone = size.phone;
+    for (const Shape& shape : kShapes) {
+        const std::string phone = shape.phone;
         CAPTURE(phone);
 
         SUBCASE("menu, main and settings groups") {
-            LayoutScene s(size.w, size.h);
+            LayoutScene s(shape.w, shape.h, shape.insets);
             s.CheckButtons({"PlayButton", "StoreButton", "LeaderboardButton", "AchievementsButton", "SettingsButton",
                             "ShareButton"});
             qv::GameObject& more = s.Named("SettingsButtons");
@@ -124,7 +209,7 @@ TEST_CASE("screens: buttons on screen, apart and reachable, on tall, standard an
         }
 
         SUBCASE("game over: the revive on offer, then the menu with every offer") {
-            LayoutScene s(size.w, size.h);
+            LayoutScene s(shape.w, shape.h, shape.insets);
             qv::GameObject& page = s.GameOverPage();
             auto* over = page.GetComponent<game::UIGameOver>();
             REQUIRE(over);
@@ -148,7 +233,7 @@ TEST_CASE("screens: buttons on screen, apart and reachable, on tall, standard an
         }
 
         SUBCASE("dialogs open") {
-            LayoutScene s(size.w, size.h);
+            LayoutScene s(shape.w, shape.h, shape.insets);
             auto* pop = game::PopUp::Instance.get();
             auto* inc = game::IncentivePopUp::Instance.get();
             REQUIRE(pop);
@@ -166,6 +251,179 @@ TEST_CASE("screens: buttons on screen, apart and reachable, on tall, standard an
             inc->coinPopUpBox->SetActive(true);
             inc->coinPopUpBox->localScale = {1, 1, 1};
             s.CheckButtons({"CoinWatchButton", "CoinClose"});
+        }
+    }
+}
+
+TEST_CASE("screens: every page, in each of its states, lies inside the screen's safe area on every phone shape") {
+    for (const Shape& shape : kShapes) {
+        const std::string phone = shape.phone;
+        CAPTURE(phone);
+
+        SUBCASE("menu, main and settings groups, under the coin counter") {
+            LayoutScene s(shape.w, shape.h, shape.insets);
+            s.CheckInsideSafeArea("menu");
+            qv::GameObject& more = s.Named("SettingsButtons");
+            more.SetActive(true);
+            more.localPosition.x = 0;
+            s.Named("MenuButtons").SetActive(false);
+            s.CheckInsideSafeArea("settings");
+        }
+
+        SUBCASE("game play with the lives and the countdown") {
+            LayoutScene s(shape.w, shape.h, shape.insets);
+            s.ReplaceMenu(content::GamePlayPageTemplate());
+            s.Named("Lives").SetActive(true);
+            s.Named("CountDownText").SetActive(true);
+            s.CheckInsideSafeArea("game play");
+        }
+
+        SUBCASE("game over: the revive on offer, then the menu with every offer and a new best") {
+            LayoutScene s(shape.w, shape.h, shape.insets);
+            qv::GameObject& page = s.ReplaceMenu(content::GameOverPageTemplate());
+            auto* over = page.GetComponent<game::UIGameOver>();
+            REQUIRE(over);
+            s.Seconds(0.5);  // the title has popped in
+            qv::GameObject* revive = over->resumeButton.get();
+            REQUIRE(revive);
+            revive->SetActive(true);
+            revive->localPosition.y = 0;
+            s.Named("SkipButton").SetActive(true);
+            s.CheckInsideSafeArea("revive");
+
+            revive->localPosition.y = -315;
+            over->replyButton->SetActive(true);
+            over->replyButton->localPosition.y = 0;
+            over->bestParent->localScale = {1, 1, 1};
+            over->highScoreLabel->SetActive(true);
+            for (auto* box : {&over->watchAd, &over->freeGift, &over->unlockItem, &over->fbLike}) (*box)->SetActive(true);
+            s.CheckInsideSafeArea("game over menu");
+        }
+
+        SUBCASE("store") {
+            LayoutScene s(shape.w, shape.h, shape.insets);
+            game::GlobalData::isInPurchasePage = true;
+            s.ReplaceMenu(content::StorePageTemplate());
+            s.Seconds(0.5);
+            s.CheckInsideSafeArea("store");
+        }
+
+        SUBCASE("dialogs: message, revive, reward with text and with a character, coins") {
+            LayoutScene s(shape.w, shape.h, shape.insets);
+            auto* pop = game::PopUp::Instance.get();
+            auto* inc = game::IncentivePopUp::Instance.get();
+            REQUIRE(pop);
+            REQUIRE(inc);
+            pop->OpenWithoutAnimation();
+            s.CheckInsideSafeArea("message dialog");
+            pop->popUpBox->SetActive(false);
+            pop->revivePopUp->SetActive(true);
+            s.CheckInsideSafeArea("revive dialog");
+            pop->canvas->gameObject().SetActive(false);
+
+            inc->OpenWithoutAnimation();
+            inc->coinPopUpBox->SetActive(false);
+            s.CheckInsideSafeArea("reward dialog");
+            inc->characterHolder->SetActive(true);
+            s.CheckInsideSafeArea("reward dialog with a character");
+            inc->popUpBox->SetActive(false);
+            inc->coinPopUpBox->SetActive(true);
+            inc->coinPopUpBox->localScale = {1, 1, 1};
+            s.CheckInsideSafeArea("coin dialog");
+        }
+
+        SUBCASE("gift pages: the free gift arrived and opened, the character gift arrived") {
+            LayoutScene s(shape.w, shape.h, shape.insets);
+            qv::GameObject& free = s.Named("FreeGiftPage");
+            free.SetActive(true);
+            s.Seconds(0.6);
+            s.CheckInsideSafeArea("free gift");
+            free.GetComponent<game::UIFreeGift>()->OpenGiftBox();
+            s.Seconds(1.2);
+            s.CheckInsideSafeArea("free gift opened");
+            free.SetActive(false);
+
+            qv::GameObject& character = s.Named("CharacterGiftPage");
+            character.SetActive(true);
+            s.Seconds(0.6);
+            s.CheckInsideSafeArea("character gift");
+        }
+    }
+}
+
+TEST_CASE("counters: every coin and score counter shows any balance on one line, inside its box, clear of its icon") {
+    // Every page with a counter at once: the menu with the coin counter over it, the
+    // game-play and game-over pages with their scores, the store and the free gift.
+    LayoutScene s(540, 960);
+    qv::GameObject* canvas = s.world.Find("Canvas");
+    REQUIRE(canvas);
+    for (const qv::TemplateRef& page :
+         {content::GamePlayPageTemplate(), content::GameOverPageTemplate(), content::StorePageTemplate()})
+        s.world.Instantiate(*page, canvas);
+    s.Named("FreeGiftPage").SetActive(true);
+    s.Frames(2);
+    REQUIRE(game::UIFreeGift::Instance);
+    // The gift page hides the coin counter over the pages: show it, so that it lays out.
+    s.Named("CoinCounter").SetActive(true);
+
+    struct Counter {
+        const char* name;
+        std::function<void(int)> show;
+        const char* text;  // the number's label
+        const char* box;   // what it must stay inside
+        const char* icon;  // the coin beside it, if any
+    };
+    const Counter counters[] = {
+        {"coins over the pages", [](int v) { game::UIGamePlayCurrency::UpdateCurrency(v); },
+         "Hud/CoinCounterHolder/CoinCounter/Coins", "Hud/CoinCounterHolder/CoinCounter/Coins",
+         "Hud/CoinCounterHolder/CoinCounter/CoinIcon"},
+        {"store coins", [](int v) { game::UIPurchasePageCurrency::UpdateCurrency(v); },
+         "StorePage/CoinCounterHolder/CoinCounter/Coins", "StorePage/CoinCounterHolder/CoinCounter",
+         "StorePage/CoinCounterHolder/CoinCounter/CoinIcon"},
+        {"free gift", [](int v) { game::UIFreeGift::Instance->UIGiftValue->text = std::to_string(v); },
+         "FreeGiftPage/GiftValue", "FreeGiftPage/GiftValue", "FreeGiftPage/GiftValue/CoinIcon"},
+        {"match score", [](int v) { game::UIGamePlayScore::UpdateCurrentScore(v); }, "GamePlayPage/Score",
+         "GamePlayPage/Score", nullptr},
+        {"final score", [](int v) { game::UIGameOverScore::UpdateCurrentScore(v); }, "GameOverPage/Score",
+         "GameOverPage/Score", nullptr},
+        {"best score", [](int v) { game::UIGameOverScore::UpdateBestScore(v); }, "GameOverPage/BestParent/BestScore",
+         "GameOverPage/BestParent", "GameOverPage/BestParent/Trophy"},
+    };
+    qv::GameObject* best = s.Named("GameOverPage").Find("BestParent");
+    REQUIRE(best);
+    best->localScale = {1, 1, 1};  // the page scales it in
+
+    auto screenRect = [&](const char* path) {
+        qv::GameObject* o = canvas->Find(path);
+        REQUIRE_MESSAGE(o, path);
+        return qv::UI::ScreenRectOf(*o->GetComponent<qv::RectTransform>(), *o->GetComponentInParent<qv::Canvas>());
+    };
+    for (const Counter& c : counters) {
+        CAPTURE(std::string(c.name));
+        for (int balance : {0, 9, 99999, 999999, 2147483647}) {
+            CAPTURE(balance);
+            c.show(balance);
+            s.Frames(1);  // the icon follows the number's length
+            qv::UI::PrepareFrame(s.world);
+            qv::GameObject* label = canvas->Find(c.text);
+            REQUIRE(label);
+            const qv::Text& text = *label->GetComponent<qv::Text>();
+            CHECK(text.text.find(std::to_string(balance)) != std::string::npos);
+            const testing_support::DrawnText drawn = testing_support::DrawnTextOf(text);
+            CHECK(drawn.lines == 1);
+            const qv::UIRect box = screenRect(c.box);
+            const qv::UIRect own = screenRect(c.text);
+            for (const qv::UIRect& r : {box, own}) {
+                CHECK(drawn.screen.x >= r.x - 0.01f);
+                CHECK(drawn.screen.x + drawn.screen.width <= r.x + r.width + 0.01f);
+                CHECK(drawn.screen.y >= r.y - 0.01f);
+                CHECK(drawn.screen.y + drawn.screen.height <= r.y + r.height + 0.01f);
+            }
+            if (c.icon) {
+                const qv::UIRect icon = screenRect(c.icon);
+                const bool apart = drawn.screen.x >= icon.x + icon.width || icon.x >= drawn.screen.x + drawn.screen.width;
+                CHECK(apart);
+            }
         }
     }
 }

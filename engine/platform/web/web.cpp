@@ -74,6 +74,30 @@ EM_JS(void, qv_web_first_frame, (), {
     if (loading) loading.remove();
 });
 
+// The safe area's insets over the canvas, in CSS pixels (left, right, bottom, top): the
+// viewport's env(safe-area-inset-*), read from a hidden probe element padded by them,
+// less the part of each that falls outside the canvas.
+EM_JS(void, qv_web_safe_insets, (const char* selector, double* out), {
+    var probe = document.getElementById("qv-safe-area");
+    if (!probe) {
+        probe = document.createElement("div");
+        probe.id = "qv-safe-area";
+        probe.style.cssText = "position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;" +
+            "padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) " +
+            "env(safe-area-inset-left)";
+        document.body.appendChild(probe);
+    }
+    var cs = getComputedStyle(probe);
+    var px = function(v) { var n = parseFloat(v); return isFinite(n) ? n : 0; };
+    var canvas = document.querySelector(UTF8ToString(selector));
+    var r = canvas ? canvas.getBoundingClientRect() : { left: 0, top: 0, right: innerWidth, bottom: innerHeight };
+    var i = out >> 3;
+    HEAPF64[i] = Math.max(0, px(cs.paddingLeft) - r.left);
+    HEAPF64[i + 1] = Math.max(0, px(cs.paddingRight) - (innerWidth - r.right));
+    HEAPF64[i + 2] = Math.max(0, px(cs.paddingBottom) - (innerHeight - r.bottom));
+    HEAPF64[i + 3] = Math.max(0, px(cs.paddingTop) - r.top);
+});
+
 namespace qv::web {
 
 struct WebFrontEnd::Impl {
@@ -264,6 +288,10 @@ void WebFrontEnd::SyncCanvasSize() {
     World& world = Program::Get().world();
     world.screenWidth = w;
     world.screenHeight = h;
+    double insets[4] = {0, 0, 0, 0};
+    qv_web_safe_insets(options_.canvas.c_str(), insets);
+    const double px = cssW > 0 ? double(w) / cssW : 1;
+    world.safeInsets = {float(insets[0] * px), float(insets[1] * px), float(insets[2] * px), float(insets[3] * px)};
 }
 
 void WebFrontEnd::Queue(const InputEvent& e) { Program::Get().world().input().Queue(e); }

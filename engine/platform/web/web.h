@@ -63,7 +63,7 @@ public:
     bool hidden() const { return clock_.hidden(); }
 
     // Sets the canvas's backing size from its CSS size and the device pixel ratio, and
-    // the world's screen size and the pointer scaling from that.
+    // the world's screen size, its safe-area insets and the pointer scaling from that.
     void SyncCanvasSize();
 
     // ---- Platform
