@@ -237,30 +237,37 @@ struct Steering : MatchWorld {
 };
 }  // namespace
 
-TEST_CASE("movement: runs along last frame's facing and turns by at most speed radians per second") {
+TEST_CASE("movement: runs along last frame's facing; a 60 Hz step turns 5/6 of a steer of speed / 60 radians") {
     Steering s;
-    s.w.Frame(0.02);  // first-active hooks; runs straight ahead while untouched
-    CHECK(s.footballer->position().z == doctest::Approx(0.2f));
+    const double h = 1.0 / 60;
+    const float step = 10.f / 60;  // the run and the steer's limit in one step at speed 10
+    s.w.Frame(h);                  // first-active hooks; runs straight ahead while untouched
+    CHECK(s.footballer->position().z == doctest::Approx(step));
     CHECK(s.Heading() == doctest::Approx(0.f));
     s.Steer({1, 0});  // hard right: a quarter turn away
-    s.w.Frame(0.02);
-    // The move used the old facing; the turn is limited to 10 x 0.02 rad, and with a
-    // frame of 0.02 s the blend reaches the steered facing at once.
+    s.w.Frame(h);
+    // The move used the old facing; the steer is limited to speed / 60 rad and the blend
+    // covers (1/60) / 0.02 = 5/6 of it.
+    const float turn = step * 5 / 6;
     CHECK(s.footballer->position().x == doctest::Approx(0.f));
-    CHECK(s.footballer->position().z == doctest::Approx(0.4f));
-    CHECK(s.Heading() == doctest::Approx(0.2f));
-    s.w.Frame(0.02);
-    CHECK(s.footballer->position().x == doctest::Approx(0.2f * std::sin(0.2f)));
-    CHECK(s.Heading() == doctest::Approx(0.4f));
+    CHECK(s.footballer->position().z == doctest::Approx(2 * step));
+    CHECK(s.Heading() == doctest::Approx(turn));
+    s.w.Frame(h);
+    CHECK(s.footballer->position().x == doctest::Approx(step * std::sin(turn)));
+    CHECK(s.Heading() == doctest::Approx(2 * turn));
     // Released: keeps the last facing.
     qv::PointerEventData up;
     s.js->OnPointerUp(up);
-    s.w.Frame(0.02);
-    CHECK(s.Heading() == doctest::Approx(0.4f));
-    // A short frame blends only part of the way: dt / 0.02 of the turn.
-    s.Steer({-1, 0});
-    s.w.Frame(0.01);
-    CHECK(s.Heading() == doctest::Approx(0.4f - 0.1f * 0.5f).epsilon(1e-3));
+    s.w.Frame(h);
+    CHECK(s.Heading() == doctest::Approx(2 * turn));
+    // Near the aim, a step closes 5/6 of the gap; a frame of half a step closes the share
+    // that two of them make 5/6 of, 1 - (1/6)^(1/2).
+    const float aim = 2 * turn + 0.05f;
+    s.Steer({std::sin(aim), std::cos(aim)});
+    s.w.Frame(h / 2);
+    CHECK(s.Heading() == doctest::Approx(2 * turn + 0.05f * (1 - std::sqrt(1 / 6.f))).epsilon(1e-4));
+    s.w.Frame(h / 2);
+    CHECK(s.Heading() == doctest::Approx(aim - 0.05f / 6).epsilon(1e-4));
 }
 
 TEST_CASE("movement: stands still after game over; camera-free rules hold for a zero direction") {
@@ -348,9 +355,9 @@ TEST_CASE("chase: faster when heading the player's way, eased over 0.3 s, and cl
         pv.gameObject().SetRotation(qv::Quat::Euler(0, c.opponentYaw, 0));
         pv.currentSpeed = 0;
         float before = (m.player->position() - pv.gameObject().position()).Length();
-        m.w.Frame(0.03);  // first-active hook of the opponent, then its first chase step
+        m.w.Frame(1.0 / 60);  // first-active hook of the opponent, then its first chase step
         CHECK(pv.speed == c.aimed);
-        CHECK(pv.currentSpeed == doctest::Approx(c.aimed * 0.1f));
+        CHECK(pv.currentSpeed == doctest::Approx(c.aimed / 18));  // a 60 Hz step eases (1/60) / 0.3
         m.Frames(60, 0.03);
         CHECK(pv.currentSpeed == doctest::Approx(pv.speed).epsilon(0.01));
         CHECK((m.player->position() - pv.gameObject().position()).Length() < before);
