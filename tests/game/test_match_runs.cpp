@@ -52,24 +52,30 @@ TEST_CASE("matches: at 30, 60 and 120 frames per second, with the autopilot or t
     // from dead ahead and turn round as they pass.
     const Play plays[] = {{"bot on", 45}, {"steer 0 -1", 25}, {"steer 0 1", 25}, {"steer 1 -1", 25}};
     const int rates[] = {30, 60, 120};
+    // One program per rate plays the matches one after another, relaunched in between.
     Sandbox box;
     std::vector<Sandbox::Child> children;
-    for (int fps : rates)
+    for (int fps : rates) {
+        std::string script;
         for (const Play& p : plays) {
-            std::string script = Kickoff(fps) + p.how + "\n";
+            script += Kickoff(fps) + p.how + "\n";
             for (int i = 0; i < p.seconds * 4; ++i) script += "seconds 0.25\nstate\n";
-            children.push_back(box.StartScript(script, 1, "data" + std::to_string(children.size())));
+            script += "bot off\nsteer off\nrestart\n";
         }
-    size_t next = 0;
-    for (int fps : rates)
+        children.push_back(box.StartScript(script, 1, "data" + std::to_string(fps)));
+    }
+    for (size_t rate = 0; rate < std::size(rates); ++rate) {
+        const Run r = Sandbox::Wait(children[rate]);
+        REQUIRE_MESSAGE(r.status == 0, r.err);
+        const std::vector<Json> all = States(r);
+        size_t next = 0;
         for (const Play& p : plays) {
             const std::string how = p.how;
-            CAPTURE(fps);
+            CAPTURE(rates[rate]);
             CAPTURE(how);
-            const Run r = Sandbox::Wait(children[next++]);
-            REQUIRE_MESSAGE(r.status == 0, r.err);
-            const std::vector<Json> states = States(r);
-            REQUIRE(states.size() == size_t(p.seconds * 4));
+            REQUIRE(all.size() >= next + size_t(p.seconds * 4));
+            const std::vector<Json> states(all.begin() + long(next), all.begin() + long(next + size_t(p.seconds * 4)));
+            next += states.size();
             double height = 0;  // the largest height or forward y of anyone on the pitch
             size_t most = 0;    // the most opponents on the pitch at once
             int miscounted = 0;  // states whose opponents disagree with the spawner's counts
@@ -92,6 +98,7 @@ TEST_CASE("matches: at 30, 60 and 120 frames per second, with the autopilot or t
             CHECK(most >= 3);
             CHECK(miscounted == 0);
         }
+    }
 }
 
 TEST_CASE("matches: a blind straight run is caught about as soon at 30, 60, 90, 120 and 144 frames per second") {
