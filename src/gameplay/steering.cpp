@@ -17,8 +17,8 @@ qv::Quat Turn(qv::Quat rotation, qv::Vec3 forward, qv::Vec3 towards, float speed
     float perStep = PerStep(ease);
     float share = Share(perStep, dt);
     if (share <= 0) return rotation;
-    // Blending by `share` after a steer limited to speed × dt × perStep / share turns
-    // min(share × θ, perStep × speed × dt): the share of the gap for small turns, the
+    // Blending by `share` after a steer limited to speed x dt x perStep / share turns
+    // min(share x θ, perStep x speed x dt): the share of the gap for small turns, the
     // steady rate for large ones. At dt == kStep the ratio is exactly 1.
     float limit = speed * dt * (perStep / share);
     qv::Vec3 steered = qv::RotateTowards(forward, towards, limit);

@@ -5,12 +5,12 @@
 // The match is tuned in steps of 1/60 s. In such a step a footballer's facing is steered
 // towards where he wants to go by at most `speed` x step radians, and his rotation then
 // blends that way by step / `ease` of the gap (all of it when the step is longer). So for
-// an angle θ still to turn, one step turns k × min(θ, speed × step), with k = step / ease.
+// an angle θ still to turn, one step turns k x min(θ, speed x step), with k = step / ease.
 // Applied per frame of any length, that rule would turn in proportion to the frame time:
 // twice as slow at 120 frames per second as at 60. Frames of other lengths therefore keep
 // what a 60 Hz step does and scale it to the frame: a large turn goes at the steady rate
-// k × speed radians per second; a small one closes the same share of the gap per 1/60 s,
-// 1 - (1 - k)^(dt × 60) per frame of dt seconds. At 60 frames per second this is the 60 Hz
+// k x speed radians per second; a small one closes the same share of the gap per 1/60 s,
+// 1 - (1 - k)^(dt x 60) per frame of dt seconds. At 60 frames per second this is the 60 Hz
 // step itself, bit for bit; at any rate the turn rate and the approach are the same.
 //
 // The easing of a speed (or any value) towards an aim uses the same share.
