@@ -33,14 +33,19 @@ namespace {
 
 struct GameplayTuning {
     // The footballer is a little faster than the opponents (8.5 / 9.3), so a careful
-    // player shakes them off on a straight line, but not by much; his turn is near-instant.
+    // player shakes them off on a straight line, but not by much. A large turn goes at
+    // 8 rad/s for him and about 5 for them (steering.h: the speed x (1/60 s) / the ease,
+    // 0.02 s for him and 0.03 s for them).
     float playerSpeed = 9.6f;
     float ballSpin = game::PlayerController::kBallSpin;
     // Opponents: three at once at the start and never fewer, plus one more every
     // interval² seconds (0.7 -> 0.49 s) for as long as the match lasts; the crowd is thinned
     // only by opponents running into each other. Balanced with the autopilot and with a
-    // straight run over many seeds: running on without looking is caught within about
-    // half a minute, a careful player lasts minutes, and the pressure keeps rising.
+    // straight run over many seeds at 60 frames per second: running on without looking is
+    // caught within about half a minute, a careful player lasts minutes, and the pressure
+    // keeps rising. It holds at any frame rate: turning and easing keep the 60 Hz step
+    // (steering.h); only the spawn waits and the time points end on whole frames, which
+    // shifts their pace by under 2% between 30 and 144 frames per second.
     int maxEnemyAtaTime = 3;
     float enemySpawnInterval = 0.7f;
     int enemyPreload = 10;
@@ -51,8 +56,8 @@ struct GameplayTuning {
     // screen; the others are spread evenly from spawnGap round to -spawnGap. An opponent
     // from dead ahead catches anyone who runs on without looking, one from the flanks
     // hardly ever does, so the share of the point ahead (one in spawnPointCount) sets how
-    // long a careless run lasts, the same at any frame rate, while the crowd from every
-    // side is what wears a careful player down.
+    // long a careless run lasts, while the crowd from every side is what wears a careful
+    // player down.
     float spawnAhead = 28.f, spawnBehind = 8.f;
     float spawnGap = 30.f;  // degrees
     int spawnPointCount = 14;

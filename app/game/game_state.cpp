@@ -90,10 +90,30 @@ void RegisterGameState() {
         qv::Vec3 pos = p.position(), fwd = p.forward();
         Json j = Json::Object();
         j.Set("x", Json(double(pos.x)));
+        j.Set("y", Json(double(pos.y)));
         j.Set("z", Json(double(pos.z)));
         j.Set("fx", Json(double(fwd.x)));
+        j.Set("fy", Json(double(fwd.y)));
         j.Set("fz", Json(double(fwd.z)));
         return j;
+    });
+    State::Register("opponents", [] {
+        Controller* c = Controller::self.get();
+        if (!c || !c->enemyController || !c->enemyController->enemyPool) return Json();
+        Json a = Json::Array();
+        // The pool keeps its copies in creation order.
+        for (auto& o : c->enemyController->enemyPool->list) {
+            if (!o || !o->activeSelf()) continue;
+            PlayerView* pv = o->GetComponent<PlayerView>();
+            qv::Vec3 pos = o->position();
+            Json j = Json::Object();
+            j.Set("x", Json(double(pos.x)));
+            j.Set("y", Json(double(pos.y)));
+            j.Set("z", Json(double(pos.z)));
+            j.Set("fallen", Json(pv && pv->isDead));
+            a.Push(std::move(j));
+        }
+        return a;
     });
     State::Register("popUp", [] {
         PopUp* p = PopUp::Instance.get();

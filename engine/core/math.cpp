@@ -13,8 +13,11 @@ Vec3 RotateTowards(Vec3 current, Vec3 target, float maxRadians) {
     if (angle <= maxRadians || angle < 1e-6f) return b * curLen;
     Vec3 axis = Cross(a, b);
     if (axis.SqrLength() < 1e-12f) {
-        // Opposite directions: any perpendicular axis will do; prefer turning about y.
-        axis = std::fabs(a.y) < 0.99f ? Cross(a, Vec3::Up()) : Cross(a, Vec3::Right());
+        // Opposite directions: every axis perpendicular to `a` turns it into `b`. Take the
+        // one closest to world up, so a direction on the ground turns round on the ground
+        // (about world up itself); a vertical one turns about the world x axis.
+        axis = Vec3::Up() - a * a.y;
+        if (axis.SqrLength() < 1e-6f) axis = Vec3::Right() - a * a.x;
     }
     axis = axis.Normalized();
     Quat q = Quat::AngleAxis(maxRadians * kRad2Deg, axis);

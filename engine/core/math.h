@@ -72,6 +72,8 @@ constexpr Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z};
 constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 // Turns `current` towards `target` by at most `maxRadians`, keeping the length of
 // `current` (the length is not allowed to change). A zero target leaves it unchanged.
+// The turn is about the axis perpendicular to both; for exactly opposite vectors, about
+// the perpendicular axis closest to world up, so a vector on the ground stays on it.
 Vec3 RotateTowards(Vec3 current, Vec3 target, float maxRadians);
 
 struct Vec4 {

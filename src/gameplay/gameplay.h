@@ -3,6 +3,7 @@
 //
 //   virtual_joystick.h   the on-screen joystick: a touch becomes a ground direction
 //   player_movement.h    the footballer always runs and turns toward that direction
+//   steering.h           how footballers turn and ease, the same at any frame rate
 //   camera_controller.h  the rig follows him; the field of view eases to its aim
 //   player_view.h        every footballer: the opponents' chase and the contact rules
 //   enemy_controller.h   opponents from the pool at spawn points, falls, the costume
@@ -23,4 +24,5 @@
 #include "gameplay/player_movement.h"
 #include "gameplay/player_view.h"
 #include "gameplay/score_manager.h"
+#include "gameplay/steering.h"
 #include "gameplay/virtual_joystick.h"

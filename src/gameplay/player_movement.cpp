@@ -2,6 +2,7 @@
 
 #include "core/global_data.h"
 #include "engine/core/world.h"
+#include "gameplay/steering.h"
 #include "gameplay/virtual_joystick.h"
 #include "store/store_page.h"
 
@@ -15,9 +16,7 @@ void PlayerMovement::OnUpdate() {
     qv::Vec3 forward = self.forward();
     self.Translate(forward * (speed * dt));
     qv::Vec3 input = joystick ? joystick->InputDirection() : qv::Vec3{};
-    qv::Vec3 steered = qv::RotateTowards(forward, input, speed * dt);
-    self.SetRotation(qv::Slerp(self.rotation(), qv::Quat::LookRotation(steered, qv::Vec3::Up()),
-                               qv::Clamp01(dt / 0.02f)));
+    self.SetRotation(steering::Turn(self.rotation(), forward, input, speed, kTurnEase, dt));
 }
 
 }  // namespace game

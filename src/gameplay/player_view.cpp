@@ -13,6 +13,7 @@
 #include "gameplay/enemy_controller.h"
 #include "gameplay/player_controller.h"
 #include "gameplay/score_manager.h"
+#include "gameplay/steering.h"
 #include "sound/sound_manager.h"
 #include "store/store_manager.h"
 #include "util/object_pool.h"
@@ -71,12 +72,10 @@ void PlayerView::OnUpdate() {
         qv::Vec3 forward = self.forward();
         di = (player->forward() - forward).Length();
         speed = di > 0.5f ? kSlowSpeed : kFastSpeed;
-        currentSpeed += (speed - currentSpeed) * qv::Clamp01(dt / 0.3f);
+        currentSpeed += (speed - currentSpeed) * steering::Share(steering::PerStep(kSpeedEase), dt);
         qv::Vec3 toPlayer = (player->position() - self.position()).Normalized();
         self.Translate(forward * (currentSpeed * dt));
-        qv::Vec3 steered = qv::RotateTowards(forward, toPlayer, speed * dt);
-        self.SetRotation(qv::Slerp(self.rotation(), qv::Quat::LookRotation(steered, qv::Vec3::Up()),
-                                   qv::Clamp01(dt / 0.03f)));
+        self.SetRotation(steering::Turn(self.rotation(), forward, toPlayer, speed, kTurnEase, dt));
     }
     if (GlobalData::isGameOver && !isToDance) {
         isToDance = true;

@@ -22,6 +22,8 @@ class PlayerView : public qv::Component {
 public:
     static constexpr float kSlowSpeed = 8.5f;  // heading differs from the player's
     static constexpr float kFastSpeed = 9.3f;  // heading close to the player's
+    // Seconds (steering.h): the easing of the turn and of the speed toward `speed`.
+    static constexpr float kTurnEase = 0.03f, kSpeedEase = 0.3f;
 
     bool isEnemy = false;
     qv::Ref<qv::GameObject> spawnedPoint;            // not used by any step

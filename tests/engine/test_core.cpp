@@ -2,6 +2,8 @@
 // templates, resources, messages and finding.
 #include <doctest/doctest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -295,6 +297,37 @@ TEST_CASE("core: transforms: parents, world values and look rotations (left-hand
     c->SetParent(nullptr, true);
     CHECK(c->position().x == doctest::Approx(11));
     CHECK(p->children().empty());
+}
+
+TEST_CASE("core: RotateTowards turns by at most the limit about the axis of the two, opposite ground vectors on the ground") {
+    struct Case {
+        Vec3 from, to;
+        float limit;  // radians
+        Vec3 axis;    // the turn's axis: the result stays perpendicular to it
+    };
+    const Case cases[] = {
+        {{0, 0, 1}, {1, 0, 0}, 0.3f, {0, 1, 0}},
+        {{0, 0, 1}, {0, 1, 0}, 0.3f, {1, 0, 0}},
+        {{0, 0, 1}, {1, 0, 0}, 4.f, {0, 1, 0}},  // the limit beyond the angle: reaches the target
+        // Exactly opposite: about the perpendicular closest to world up, world up itself on
+        // the ground, whatever the lengths.
+        {{0, 0, 2}, {0, 0, -1}, 0.3f, {0, 1, 0}},
+        {{-3, 0, 0}, {1, 0, 0}, 1.f, {0, 1, 0}},
+        {{0.6f, 0, -0.8f}, {-0.6f, 0, 0.8f}, 2.f, {0, 1, 0}},
+        {{0, 0, 1}, {0, 0, -1}, 3.5f, {0, 1, 0}},
+        {{0, 0.6f, 0.8f}, {0, -0.6f, -0.8f}, 0.5f, {0, 0.8f, -0.6f}},
+        {{0, 1, 0}, {0, -1, 0}, 0.5f, {1, 0, 0}},  // vertical: about x
+    };
+    for (const Case& c : cases) {
+        CAPTURE(&c - cases);
+        Vec3 r = RotateTowards(c.from, c.to, c.limit);
+        CHECK(r.Length() == doctest::Approx(c.from.Length()));
+        float between = std::acos(Clamp(Dot(c.from.Normalized(), c.to.Normalized()), -1.f, 1.f));
+        float turned = std::acos(Clamp(Dot(c.from.Normalized(), r.Normalized()), -1.f, 1.f));
+        CHECK(turned == doctest::Approx(std::min(c.limit, between)).epsilon(1e-4));
+        CHECK(Dot(r, c.axis) == doctest::Approx(0).epsilon(1e-5));
+    }
+    CHECK(RotateTowards({0, 0, 1}, {}, 1.f) == Vec3(0, 0, 1));
 }
 
 TEST_CASE("core: program-lifetime state resets on a restart") {

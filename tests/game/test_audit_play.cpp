@@ -276,10 +276,10 @@ TEST_CASE("chase: a re-used opponent comes back up with its old eased speed and 
     CHECK_FALSE(pv->gameObject().activeSelf());  // back in the pool
     CHECK(pv->currentSpeed == kept);             // a fallen opponent does not move or ease
     GlobalData::isInGamePlay = true;
-    s.w.Frame(0.02);  // currentEnemy is 0 again: the first free copy, this one, comes back up
+    s.w.Frame(1.0 / 60);  // currentEnemy is 0 again: the first free copy, this one, comes back up
     REQUIRE(pv->gameObject().activeSelf());
     CHECK_FALSE(pv->isDead);
-    CHECK(pv->currentSpeed == doctest::Approx(kept + (pv->speed - kept) * (0.02f / 0.3f)));
+    CHECK(pv->currentSpeed == doctest::Approx(kept + (pv->speed - kept) / 18));  // a 60 Hz step: (1/60) / 0.3
 }
 
 // ---- celebration and score texts ----------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "gameplay/player_movement.h"
 #include "gameplay/player_view.h"
 #include "gameplay/score_manager.h"
+#include "gameplay/steering.h"
 #include "gameplay/virtual_joystick.h"
 #include "store/purchase_manager.h"
 #include "util/helpers.h"
@@ -237,30 +238,37 @@ struct Steering : MatchWorld {
 };
 }  // namespace
 
-TEST_CASE("movement: runs along last frame's facing and turns by at most speed radians per second") {
+TEST_CASE("movement: runs along last frame's facing; a 60 Hz step turns 5/6 of a steer of speed / 60 radians") {
     Steering s;
-    s.w.Frame(0.02);  // first-active hooks; runs straight ahead while untouched
-    CHECK(s.footballer->position().z == doctest::Approx(0.2f));
+    const double h = 1.0 / 60;
+    const float step = 10.f / 60;  // the run and the steer's limit in one step at speed 10
+    s.w.Frame(h);                  // first-active hooks; runs straight ahead while untouched
+    CHECK(s.footballer->position().z == doctest::Approx(step));
     CHECK(s.Heading() == doctest::Approx(0.f));
     s.Steer({1, 0});  // hard right: a quarter turn away
-    s.w.Frame(0.02);
-    // The move used the old facing; the turn is limited to 10 x 0.02 rad, and with a
-    // frame of 0.02 s the blend reaches the steered facing at once.
+    s.w.Frame(h);
+    // The move used the old facing; the steer is limited to speed / 60 rad and the blend
+    // covers (1/60) / 0.02 = 5/6 of it.
+    const float turn = step * 5 / 6;
     CHECK(s.footballer->position().x == doctest::Approx(0.f));
-    CHECK(s.footballer->position().z == doctest::Approx(0.4f));
-    CHECK(s.Heading() == doctest::Approx(0.2f));
-    s.w.Frame(0.02);
-    CHECK(s.footballer->position().x == doctest::Approx(0.2f * std::sin(0.2f)));
-    CHECK(s.Heading() == doctest::Approx(0.4f));
+    CHECK(s.footballer->position().z == doctest::Approx(2 * step));
+    CHECK(s.Heading() == doctest::Approx(turn));
+    s.w.Frame(h);
+    CHECK(s.footballer->position().x == doctest::Approx(step * std::sin(turn)));
+    CHECK(s.Heading() == doctest::Approx(2 * turn));
     // Released: keeps the last facing.
     qv::PointerEventData up;
     s.js->OnPointerUp(up);
-    s.w.Frame(0.02);
-    CHECK(s.Heading() == doctest::Approx(0.4f));
-    // A short frame blends only part of the way: dt / 0.02 of the turn.
-    s.Steer({-1, 0});
-    s.w.Frame(0.01);
-    CHECK(s.Heading() == doctest::Approx(0.4f - 0.1f * 0.5f).epsilon(1e-3));
+    s.w.Frame(h);
+    CHECK(s.Heading() == doctest::Approx(2 * turn));
+    // Near the aim, a step closes 5/6 of the gap; a frame of half a step closes the share
+    // that two of them make 5/6 of, 1 - (1/6)^(1/2).
+    const float aim = 2 * turn + 0.05f;
+    s.Steer({std::sin(aim), std::cos(aim)});
+    s.w.Frame(h / 2);
+    CHECK(s.Heading() == doctest::Approx(2 * turn + 0.05f * (1 - std::sqrt(1 / 6.f))).epsilon(1e-4));
+    s.w.Frame(h / 2);
+    CHECK(s.Heading() == doctest::Approx(aim - 0.05f / 6).epsilon(1e-4));
 }
 
 TEST_CASE("movement: stands still after game over; camera-free rules hold for a zero direction") {
@@ -348,12 +356,153 @@ TEST_CASE("chase: faster when heading the player's way, eased over 0.3 s, and cl
         pv.gameObject().SetRotation(qv::Quat::Euler(0, c.opponentYaw, 0));
         pv.currentSpeed = 0;
         float before = (m.player->position() - pv.gameObject().position()).Length();
-        m.w.Frame(0.03);  // first-active hook of the opponent, then its first chase step
+        m.w.Frame(1.0 / 60);  // first-active hook of the opponent, then its first chase step
         CHECK(pv.speed == c.aimed);
-        CHECK(pv.currentSpeed == doctest::Approx(c.aimed * 0.1f));
+        CHECK(pv.currentSpeed == doctest::Approx(c.aimed / 18));  // a 60 Hz step eases (1/60) / 0.3
         m.Frames(60, 0.03);
         CHECK(pv.currentSpeed == doctest::Approx(pv.speed).epsilon(0.01));
         CHECK((m.player->position() - pv.gameObject().position()).Length() < before);
+    }
+}
+
+// ---- the same match at any frame rate ------------------------------------------------------
+
+namespace {
+
+const int kRates[] = {30, 60, 90, 120, 144};  // frames per second; 1/6 s is whole frames at each
+
+// The angle between a footballer's facing and +z, and whether he is still on the ground.
+float TurnedFromForward(const qv::GameObject& o) {
+    return std::acos(qv::Clamp(o.forward().z, -1.f, 1.f));
+}
+bool OnTheGround(const qv::GameObject& o) {
+    return std::fabs(o.position().y) < 1e-4f && std::fabs(o.forward().y) < 1e-4f;
+}
+
+// What a turn round looks like at one frame rate: how far the player (joystick pulled
+// straight back) and an opponent (the player straight behind it) have turned, and how
+// far the opponent's speed has eased, after each sixth of a second.
+struct TurnRound {
+    float player[3], opponent[3], opponentSpeed[3];
+    bool onTheGround = true;
+};
+
+TurnRound TurnRoundAt(int fps) {
+    const double dt = 1.0 / fps;
+    TurnRound r;
+    Steering s;
+    s.movement->speed = 9.6f;
+    s.w.Frame(dt);       // first-active hooks; runs straight ahead while untouched
+    s.Steer({0, -1});    // exactly opposite his facing
+    Match m;
+    m.player->SetPosition({0, 0, -1000});  // far straight behind: the direction holds while it turns
+    m.w.Frame(dt);
+    PlayerView& pv = m.Opponent({0, 0, 0});  // faces +z, as a fresh copy does
+    for (int sixth = 0; sixth < 3; ++sixth) {
+        for (int i = 0; i < fps / 6; ++i) {
+            s.w.Frame(dt);
+            m.w.Frame(dt);
+            r.onTheGround = r.onTheGround && OnTheGround(*s.footballer) && OnTheGround(pv.gameObject());
+        }
+        r.player[sixth] = TurnedFromForward(*s.footballer);
+        r.opponent[sixth] = TurnedFromForward(pv.gameObject());
+        r.opponentSpeed[sixth] = pv.currentSpeed;
+    }
+    return r;
+}
+
+}  // namespace
+
+TEST_CASE("rates: turning round and the chase's easing go the same at 30, 60, 90, 120 and 144 frames per second") {
+    const TurnRound at60 = TurnRoundAt(60);
+    // At 60 frames per second: a large turn goes at (1/60) / 0.02 x 9.6 = 8 rad/s for the
+    // player and (1/60) / 0.03 x 8.5 (about 4.7) rad/s for a slow opponent.
+    CHECK(at60.player[0] == doctest::Approx(8.f / 6).epsilon(0.01));
+    CHECK(at60.player[2] == doctest::Approx(qv::kPi).epsilon(0.01));
+    for (int fps : kRates) {
+        CAPTURE(fps);
+        const TurnRound r = TurnRoundAt(fps);
+        CHECK(r.onTheGround);
+        for (int sixth = 0; sixth < 3; ++sixth) {
+            CAPTURE(sixth);
+            CHECK(r.player[sixth] == doctest::Approx(at60.player[sixth]).epsilon(0.03));
+            CHECK(r.opponent[sixth] == doctest::Approx(at60.opponent[sixth]).epsilon(0.03));
+            CHECK(r.opponentSpeed[sixth] == doctest::Approx(at60.opponentSpeed[sixth]).epsilon(0.03));
+        }
+    }
+}
+
+TEST_CASE("rates: at 60 frames per second a turn is the 60 Hz step itself, bit for bit") {
+    // The step as the match was tuned: a steer of at most speed / 60 radians, then the
+    // spherical blend by (1/60) / ease.
+    const float h = steering::kStep;
+    for (float ease : {PlayerMovement::kTurnEase, PlayerView::kTurnEase, PlayerView::kSpeedEase, 0.01f}) {
+        CAPTURE(ease);
+        CHECK(steering::Share(steering::PerStep(ease), h) == qv::Clamp01(h / ease));
+        for (float speed : {9.6f, PlayerView::kSlowSpeed, PlayerView::kFastSpeed})
+            for (float from : {0.f, 37.f, 181.f})
+                for (float by : {0.5f, 5.f, 90.f, 179.f, 180.f, 250.f}) {
+                    CAPTURE(speed);
+                    CAPTURE(from);
+                    CAPTURE(by);
+                    qv::Quat rot = qv::Quat::Euler(0, from, 0);
+                    Vec3 forward = rot * Vec3::Forward();
+                    Vec3 towards = qv::Quat::Euler(0, from + by, 0) * Vec3::Forward();
+                    qv::Quat tuned = qv::Slerp(
+                        rot, qv::Quat::LookRotation(qv::RotateTowards(forward, towards, speed * h), Vec3::Up()),
+                        qv::Clamp01(h / ease));
+                    qv::Quat turned = steering::Turn(rot, forward, towards, speed, ease, h);
+                    CHECK(turned.x == tuned.x);
+                    CHECK(turned.y == tuned.y);
+                    CHECK(turned.z == tuned.z);
+                    CHECK(turned.w == tuned.w);
+                }
+    }
+}
+
+namespace {
+
+// An opponent set off at `start`, facing along `yaw` (degrees from +z), against a player
+// who runs straight on along +z from the origin: the game time until it reaches him, or
+// -1 when it has not after 4 s.
+double CatchTime(int fps, Vec3 start, float yaw) {
+    const double dt = 1.0 / fps;
+    Match m;
+    m.player->AddComponent<PlayerMovement>().speed = 9.6f;
+    GlobalData::isInGamePlay = true;
+    m.w.Frame(dt);
+    const Vec3 from = m.player->position();
+    PlayerView& pv = m.Opponent(from + start);
+    pv.gameObject().SetRotation(qv::Quat::Euler(0, yaw, 0));
+    for (int i = 1; i <= 8 * fps; ++i) {
+        m.w.Frame(dt);
+        if (!OnTheGround(pv.gameObject())) return -2;
+        if (m.pc->index < 2) return i * dt;
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST_CASE("rates: an opponent from ahead or beside catches a runner at the same moment at any frame rate") {
+    struct Case {
+        Vec3 start;
+        float yaw;
+    };
+    const Case cases[] = {
+        {{0, 0, 25}, 0},     // dead ahead, facing the same way: turns round on the ground
+        {{-5, 0, 25}, 0},    // ahead and aside, facing away
+        {{5, 0, 20}, 0},
+        {{-2, 0, 18}, 120},  // ahead, facing across his path
+    };
+    for (const Case& c : cases) {
+        CAPTURE(&c - cases);
+        const double at60 = CatchTime(60, c.start, c.yaw);
+        CHECK(at60 > 0);
+        for (int fps : kRates) {
+            CAPTURE(fps);
+            CHECK(CatchTime(fps, c.start, c.yaw) == doctest::Approx(at60).epsilon(0.05));
+        }
     }
 }
 
