@@ -15,6 +15,11 @@ GameObject::GameObject(World& w, std::string name) : world_(&w), name_(std::move
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetName(std::string n) {
+    name_ = std::move(n);
+    world_->HierarchyChanged();
+}
+
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
@@ -71,6 +76,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         world_->RemoveRoot(this);
     }
     parent_ = newParent;
+    world_->HierarchyChanged();
     if (parent_)
         parent_->children_.push_back(this);
     else
@@ -97,6 +103,7 @@ void GameObject::SetSiblingIndex(int index) {
     list.erase(it);
     index = std::clamp(index, 0, int(list.size()));
     list.insert(list.begin() + index, this);
+    world_->HierarchyChanged();
 }
 
 GameObject* GameObject::Find(std::string_view path) const {

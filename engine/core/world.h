@@ -126,6 +126,15 @@ public:
     // ---- screen
     int screenWidth = 540;
     int screenHeight = 960;
+    // Whether a front end draws every frame. When off (headless runs, set from the
+    // platform by Program::SetPlatform), modules may leave work that only drawing needs,
+    // such as animated bone poses, until something draws.
+    bool drawsEveryFrame = true;
+
+    // Counts changes of the object tree: objects made, destroyed, renamed, reparented or
+    // reordered. Lets a module keep what it found by name or path until the tree changes.
+    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    void HierarchyChanged() { ++hierarchyVersion_; }
 
     // ---- modules
     template <class T>
@@ -163,6 +172,17 @@ private:
     static void ClearInBuild(GameObject& o);
     std::vector<std::unique_ptr<Component>> graveyard_;
 
+    // The components whose type overrides a per-frame step, in creation order, with a
+    // bit per entry set while the component is live: a frame visits only those.
+    struct StepList {
+        std::vector<Component*> items;
+        std::vector<uint64_t> live;
+        void Add(Component& c, uint32_t& slot);
+        void SetLive(uint32_t slot, bool on);
+        void Compact(int which);
+    };
+    StepList steps_[2];  // OnUpdate, OnLateUpdate
+
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;  // creation order; null where destroyed
     std::vector<Ref<Component>> startQueue_;
@@ -177,6 +197,7 @@ private:
     InputState input_;
     Phase phase_ = Phase::Input;
     uint64_t nextCreationIndex_ = 1;
+    uint64_t hierarchyVersion_ = 1;
     int buildDepth_ = 0;
     std::vector<Ref<GameObject>> builtRoots_;
     bool loadRequested_ = false;

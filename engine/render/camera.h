@@ -6,6 +6,7 @@
 // screen point is the distance in front of the camera along its view axis. The aspect
 // follows the screen. Camera::main() is the first enabled camera tagged "MainCamera",
 // else the first enabled camera, else null.
+#include "engine/render/phase_list.h"
 #include "engine/core/world.h"
 
 namespace qv {
@@ -47,6 +48,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    PhaseSlot phaseSlot_;  // this component's entry in its module's list
 };
 
 enum class FogMode { Linear, Exponential, ExponentialSquared };
