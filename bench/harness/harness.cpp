@@ -180,7 +180,8 @@ int Game::CoinsOut() const {
 // ---- the thumb ----------------------------------------------------------------------
 
 bool Thumb::Steer(qv::World& w, qv::Vec3 direction) {
-    qv::GameObject* stick = w.Find("Joystick");
+    if (!stick_ || !stick_->activeInHierarchy()) stick_ = w.Find("Joystick");
+    qv::GameObject* stick = stick_.get();
     qv::RectTransform* rt = stick ? qv::RectOf(*stick) : nullptr;
     qv::Canvas* canvas = stick ? stick->GetComponentInParent<qv::Canvas>() : nullptr;
     if (!rt || !canvas) return false;

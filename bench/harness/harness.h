@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/platform/headless/headless.h"
 
 namespace qv {
@@ -100,6 +101,7 @@ public:
     void Release(qv::World& w);
 
 private:
+    qv::Ref<qv::GameObject> stick_;  // found once per page
     bool holding_ = false;
     qv::Vec2 at_{};
 };
