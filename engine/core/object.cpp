@@ -1,6 +1,7 @@
 #include "engine/core/object.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "engine/core/log.h"
@@ -38,9 +39,31 @@ GameObject* GameObject::root() {
     return o;
 }
 
+const GameObject::RootMatrix& GameObject::RootMatrixNow() const {
+    float key[10] = {localPosition.x, localPosition.y, localPosition.z, localRotation.x, localRotation.y,
+                     localRotation.z, localRotation.w, localScale.x,    localScale.y,    localScale.z};
+    if (!root_.made || std::memcmp(key, root_.key, sizeof key) != 0) {
+        std::memcpy(root_.key, key, sizeof key);
+        root_.m = Mat4::TRS(localPosition, localRotation, localScale);
+        root_.made = true;
+        root_.inverted = false;
+    }
+    return root_;
+}
+
 Mat4 GameObject::LocalToWorld() const {
-    Mat4 local = Mat4::TRS(localPosition, localRotation, localScale);
-    return parent_ ? parent_->LocalToWorld() * local : local;
+    if (!parent_) return RootMatrixNow().m;
+    return parent_->LocalToWorld() * Mat4::TRS(localPosition, localRotation, localScale);
+}
+
+Mat4 GameObject::WorldToLocal() const {
+    if (parent_) return LocalToWorld().Inverse();
+    const RootMatrix& r = RootMatrixNow();
+    if (!r.inverted) {
+        root_.inverse = r.m.Inverse();
+        root_.inverted = true;
+    }
+    return root_.inverse;
 }
 
 Vec3 GameObject::position() const {

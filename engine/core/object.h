@@ -70,8 +70,11 @@ public:
     Quat localRotation{};
     Vec3 localScale{1, 1, 1};
 
+    // A root object keeps its last matrix and inverse, made again only when its local
+    // values change (compared bit for bit), so the children of a still root (a pool's
+    // copies) read it at no cost.
     Mat4 LocalToWorld() const;
-    Mat4 WorldToLocal() const { return LocalToWorld().Inverse(); }
+    Mat4 WorldToLocal() const;
     Vec3 position() const;
     void SetPosition(Vec3 world);
     Quat rotation() const;
@@ -139,6 +142,13 @@ private:
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     uint64_t creationIndex_ = 0;
+    struct RootMatrix {
+        float key[10];        // local position, rotation and scale it was made from
+        bool made = false, inverted = false;
+        Mat4 m, inverse;
+    };
+    const RootMatrix& RootMatrixNow() const;
+    mutable RootMatrix root_;
 };
 
 class Component : public Live {

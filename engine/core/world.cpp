@@ -413,7 +413,7 @@ void World::RunRoutines(bool endOfFrame) {
         if (ready)
             RoutineState::Resume(s);
         else
-            list.push_back(s);
+            list.push_back(std::move(s));
     }
     routineScratch_.clear();
 }

@@ -65,6 +65,7 @@ void Animator::SetController(AnimatorControllerRef c) {
 }
 
 void Animator::ResetParameters() {
+    quiet_ = false;
     values_.clear();
     if (!controller_) return;
     for (const AnimatorParameter& p : controller_->parameters()) values_.push_back(p.defaultValue);
@@ -86,7 +87,9 @@ int Animator::ParamIndex(std::string_view n, AnimatorParamType type) const {
 
 void Animator::SetInteger(std::string_view n, int v) {
     int i = ParamIndex(n, AnimatorParamType::Int);
-    if (i >= 0) values_[size_t(i)] = float(v);
+    if (i < 0) return;
+    quiet_ = false;
+    values_[size_t(i)] = float(v);
 }
 int Animator::GetInteger(std::string_view n) const {
     int i = ParamIndex(n, AnimatorParamType::Int);
@@ -94,7 +97,9 @@ int Animator::GetInteger(std::string_view n) const {
 }
 void Animator::SetFloat(std::string_view n, float v) {
     int i = ParamIndex(n, AnimatorParamType::Float);
-    if (i >= 0) values_[size_t(i)] = v;
+    if (i < 0) return;
+    quiet_ = false;
+    values_[size_t(i)] = v;
 }
 float Animator::GetFloat(std::string_view n) const {
     int i = ParamIndex(n, AnimatorParamType::Float);
@@ -102,7 +107,9 @@ float Animator::GetFloat(std::string_view n) const {
 }
 void Animator::SetBool(std::string_view n, bool v) {
     int i = ParamIndex(n, AnimatorParamType::Bool);
-    if (i >= 0) values_[size_t(i)] = v ? 1.f : 0.f;
+    if (i < 0) return;
+    quiet_ = false;
+    values_[size_t(i)] = v ? 1.f : 0.f;
 }
 bool Animator::GetBool(std::string_view n) const {
     int i = ParamIndex(n, AnimatorParamType::Bool);
@@ -110,11 +117,15 @@ bool Animator::GetBool(std::string_view n) const {
 }
 void Animator::SetTrigger(std::string_view n) {
     int i = ParamIndex(n, AnimatorParamType::Trigger);
-    if (i >= 0) values_[size_t(i)] = 1.f;
+    if (i < 0) return;
+    quiet_ = false;
+    values_[size_t(i)] = 1.f;
 }
 void Animator::ResetTrigger(std::string_view n) {
     int i = ParamIndex(n, AnimatorParamType::Trigger);
-    if (i >= 0) values_[size_t(i)] = 0.f;
+    if (i < 0) return;
+    quiet_ = false;
+    values_[size_t(i)] = 0.f;
 }
 bool Animator::GetTrigger(std::string_view n) const {
     int i = ParamIndex(n, AnimatorParamType::Trigger);
@@ -155,6 +166,7 @@ void Animator::EnterState(int s, float normalized) {
     time_ = double(ClipLength(st)) * double(normalized);
     fresh_ = true;
     bonesApplied_ = false;
+    quiet_ = false;
     ++generation_;
     Bind(s);
 }
@@ -276,13 +288,17 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
 }
 
 bool Animator::CheckTransitions() {
+    // Nothing that a condition reads has changed since a check that found nothing.
+    if (quiet_) return false;
     const auto& ts = controller_->transitions();
+    bool timed = false;  // a transition waits for an exit time: the answer may change
     for (int pass = 0; pass < 2; ++pass) {
         for (const AnimatorTransition& t : ts) {
             bool any = t.from == AnimatorTransition::kAnyState;
             if (pass == 0 ? !any : t.from != state_) continue;
             if (any && t.to == state_ && !t.canTransitionToSelf) continue;
             if (t.to < 0 || size_t(t.to) >= controller_->states().size()) continue;
+            timed = timed || t.hasExitTime;
             if (t.hasExitTime && normalizedTime() < t.exitTime) continue;
             if (!ConditionsHold(t)) continue;
             const auto& params = controller_->parameters();
@@ -293,6 +309,7 @@ bool Animator::CheckTransitions() {
             return true;
         }
     }
+    quiet_ = !timed;
     return false;
 }
 

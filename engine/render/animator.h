@@ -207,6 +207,7 @@ private:
     bool fresh_ = true;       // state entered and not yet stepped: events at 0 are due
     uint32_t generation_ = 0;  // bumped by every state change (event handlers may switch)
     std::vector<StateBinding> bindings_;  // per state of the controller, resolved on entry
+    bool quiet_ = false;        // no transition can fire until a parameter or the state changes
     bool posePending_ = false;  // the bones' pose of the last step is not applied yet
     bool bonesApplied_ = false;  // the bones show the pose at bonesTime_ of this state
     float bonesTime_ = 0;
