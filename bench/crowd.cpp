@@ -64,6 +64,7 @@ bool SetUpCrowd(Game& g, int n, bool opponentContacts, bench::Thumb& thumb, int&
     c->enemyController->maxEnemyAtaTime = n;
     c->enemyController->enemySpawnInterval = 1e9f;  // the counter never gets there
     c->playerController->index = 1 << 30;            // lives to spare
+    g.SizePoolsAhead(n + 320, 160);
     for (frame = 0; frame < WarmupFrames(n); ++frame) {
         thumb.Steer(g.world(), Weave(frame));
         g.Frame();

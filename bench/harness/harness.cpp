@@ -22,6 +22,7 @@
 #include "engine/ui/ui.h"
 #include "gameplay/coin_controller.h"
 #include "gameplay/enemy_controller.h"
+#include "gameplay/player_controller.h"
 #include "util/object_pool.h"
 
 // ---- allocation counting ------------------------------------------------------------
@@ -156,6 +157,28 @@ bool Game::Tap(const char* name) {
     world().input().QueuePointerUp(*at);
     Frame();
     return true;
+}
+
+namespace {
+void Grow(game::ObjectPool& pool, const qv::TemplateRef& prefab, int copies) {
+    std::vector<qv::GameObject*> taken;
+    for (int i = 0; i < copies; ++i) {
+        qv::GameObject* o = pool.Pool(prefab);
+        if (o->activeSelf()) break;
+        o->SetActive(true);
+        taken.push_back(o);
+    }
+    for (qv::GameObject* o : taken) o->SetActive(false);
+}
+}  // namespace
+
+void Game::SizePoolsAhead(int opponents, int labels) {
+    game::Controller* c = game::Controller::self.get();
+    if (!c || !c->enemyController || !c->playerController) return;
+    if (game::ObjectPool* pool = c->enemyController->enemyPool.get())
+        if (pool->firstPrefab()) Grow(*pool, pool->firstPrefab(), opponents);
+    if (game::ObjectPool* pool = c->playerController->popUpPool.get())
+        for (const qv::TemplateRef& t : pool->prefabs) Grow(*pool, t, labels);
 }
 
 int Game::OpponentsUp() const {

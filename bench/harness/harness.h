@@ -78,6 +78,11 @@ public:
     // A press and a release at the centre of a named UI element, a frame each.
     bool Tap(const char* name);
 
+    // Grows the opponents' pool to `opponents` copies and the labels' pool to `labels` of
+    // each kind, ahead of the frames that would grow them, as a game sized for a crowd
+    // would preload them: the copies are switched on and off again, no frame between.
+    void SizePoolsAhead(int opponents, int labels);
+
     // Opponents spawned and not fallen; opponent copies active on the pitch, fallen too.
     int OpponentsUp() const;
     int OpponentsOnPitch() const;

@@ -18,7 +18,7 @@ GameObject::~GameObject() = default;
 
 void GameObject::SetName(std::string n) {
     name_ = std::move(n);
-    world_->HierarchyChanged();
+    world_->TreeChanged(this);
 }
 
 void GameObject::SetActive(bool active) {
@@ -98,8 +98,10 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     } else {
         world_->RemoveRoot(this);
     }
+    world_->TreeChanged(parent_);
     parent_ = newParent;
-    world_->HierarchyChanged();
+    world_->TreeChanged(this);
+    world_->NoteReparent();
     if (parent_)
         parent_->children_.push_back(this);
     else
@@ -126,7 +128,7 @@ void GameObject::SetSiblingIndex(int index) {
     list.erase(it);
     index = std::clamp(index, 0, int(list.size()));
     list.insert(list.begin() + index, this);
-    world_->HierarchyChanged();
+    world_->TreeChanged(parent_);
 }
 
 GameObject* GameObject::Find(std::string_view path) const {

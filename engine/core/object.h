@@ -106,6 +106,9 @@ public:
     // among active and inactive children; nullptr when none.
     GameObject* Find(std::string_view path) const;
     bool IsChildOf(const GameObject* ancestor) const;  // true for itself too
+    // Changes whenever an object below this one (or this one) is made, destroyed,
+    // renamed, reordered or moved in or out: what was found by path below it holds until then.
+    uint64_t treeVersion() const { return treeVersion_; }
     GameObject* root();
 
     // ---- components
@@ -142,6 +145,7 @@ private:
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     uint64_t creationIndex_ = 0;
+    uint64_t treeVersion_ = 1;
     struct RootMatrix {
         float key[10];        // local position, rotation and scale it was made from
         bool made = false, inverted = false;

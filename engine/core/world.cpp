@@ -38,7 +38,7 @@ World* World::CurrentOrNull() { return g_current; }
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
     auto* obj = new GameObject(*this, std::move(name));
     obj->creationIndex_ = nextCreationIndex_++;
-    ++hierarchyVersion_;
+    TreeChanged(parent);
     obj->parent_ = parent;
     if (parent)
         parent->children_.push_back(obj);
@@ -143,6 +143,11 @@ void World::OnComponentAttached(Component& c) {
 
 void World::RunCreationHooks(GameObject& root) { PropagateActive(root, true); }
 
+void World::TreeChanged(GameObject* at) {
+    const uint64_t v = ++treeClock_;
+    for (GameObject* o = at; o; o = o->parent_) o->treeVersion_ = v;
+}
+
 void World::ComponentBecameLive(Component& c) {
     if (!c.created_) {
         c.created_ = true;
@@ -216,7 +221,7 @@ void World::DestroyNow(GameObject* obj) {
         RemoveRoot(obj);
     }
     componentsDirty_ = true;
-    ++hierarchyVersion_;
+    TreeChanged(obj->parent_);
     obj->MarkDead();
     delete obj;
 }

@@ -131,10 +131,13 @@ public:
     // such as animated bone poses, until something draws.
     bool drawsEveryFrame = true;
 
-    // Counts changes of the object tree: objects made, destroyed, renamed, reparented or
-    // reordered. Lets a module keep what it found by name or path until the tree changes.
-    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
-    void HierarchyChanged() { ++hierarchyVersion_; }
+    // Counts reparentings (GameObject::SetParent): what a module found by walking up from
+    // an object holds until it changes. GameObject::treeVersion() is the same for what
+    // lies below an object.
+    uint64_t reparentVersion() const { return reparentVersion_; }
+    // Stamps `at` and its ancestors with a new tree version (engine-internal).
+    void TreeChanged(GameObject* at);
+    void NoteReparent() { ++reparentVersion_; }
 
     // ---- modules
     template <class T>
@@ -197,7 +200,8 @@ private:
     InputState input_;
     Phase phase_ = Phase::Input;
     uint64_t nextCreationIndex_ = 1;
-    uint64_t hierarchyVersion_ = 1;
+    uint64_t treeClock_ = 1;
+    uint64_t reparentVersion_ = 1;
     int buildDepth_ = 0;
     std::vector<Ref<GameObject>> builtRoots_;
     bool loadRequested_ = false;

@@ -150,7 +150,7 @@ const GameObject* PhysicsModule::BodyOf(const GameObject* obj) const {
 }
 
 const GameObject* PhysicsModule::CachedBody(Collider& c) {
-    const uint64_t now = world_.hierarchyVersion();
+    const uint64_t now = world_.reparentVersion();
     if (c.bodyStamp_ != now) {
         c.body_ = BodyOf(&c.gameObject());
         c.bodyStamp_ = now;

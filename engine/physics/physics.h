@@ -76,8 +76,8 @@ private:
     Shape shape_;
     PhysicsModule* module_ = nullptr;  // set while registered
     uint32_t index_ = 0;               // position in the module's list
-    const GameObject* body_ = nullptr;  // its body's object, found when the tree was at
-    uint64_t bodyStamp_ = 0;            // this version (0: to be found again)
+    const GameObject* body_ = nullptr;  // its body's object, found at this reparent
+    uint64_t bodyStamp_ = 0;            // version of the world (0: to be found again)
 };
 
 class SphereCollider final : public Collider {

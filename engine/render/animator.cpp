@@ -192,7 +192,8 @@ int Slot(AnimProperty p) {
 
 void Animator::Resolve(const AnimationClip& clip, StateBinding& b) {
     b.tracks.clear();
-    std::vector<SkinnedMeshRenderer*> bodies;
+    static std::vector<SkinnedMeshRenderer*> bodies;  // main thread only, reused
+    bodies.clear();
     gameObject().GetComponentsInChildren<SkinnedMeshRenderer>(bodies, true);
     auto isBone = [&](const GameObject* o) {
         for (SkinnedMeshRenderer* body : bodies)
@@ -236,7 +237,7 @@ void Animator::Resolve(const AnimationClip& clip, StateBinding& b) {
         const int rotated = (t.curve[kRotation] >= 0) + (t.curve[kRotation + 1] >= 0) + (t.curve[kRotation + 2] >= 0);
         t.partialRotation = rotated > 0 && rotated < 3;
     }
-    b.hierarchy = world().hierarchyVersion();
+    b.tree = gameObject().treeVersion();
     b.curves = clip.curves.size();
     b.bonesOnly = std::all_of(b.tracks.begin(), b.tracks.end(), [](const Track& t) { return t.bone; });
 }
@@ -249,7 +250,7 @@ void Animator::Bind(int s) {
         b.tracks.clear();
         return;
     }
-    if (b.hierarchy != world().hierarchyVersion() || b.curves != st.clip->curves.size()) Resolve(*st.clip, b);
+    if (b.tree != gameObject().treeVersion() || b.curves != st.clip->curves.size()) Resolve(*st.clip, b);
     for (Track& t : b.tracks)
         if (t.partialRotation)
             if (GameObject* o = t.target.get()) t.restEuler = o->localRotation.EulerAngles();
@@ -259,6 +260,13 @@ void Animator::OnEnable() {
     running_ = true;
     RenderWorld::Of(world()).animators.Add(this, phaseSlot_);
     if (values_.empty()) ResetParameters();
+    // Every state's clip is bound the first time, so that entering a state later (a
+    // fall, a dance) finds its binding made and allocates nothing.
+    if (controller_ && bindings_.size() != controller_->states().size()) {
+        bindings_.assign(controller_->states().size(), {});
+        for (size_t s = 0; s < bindings_.size(); ++s)
+            if (const AnimationClipRef& clip = controller_->states()[s].clip) Resolve(*clip, bindings_[s]);
+    }
     if (controller_ && !controller_->states().empty()) EnterState(controller_->defaultState(), 0.f);
 }
 

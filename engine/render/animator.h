@@ -181,7 +181,7 @@ private:
         Vec3 restEuler{};    // Euler angles at entry: the axes a clip leaves alone keep these
     };
     struct StateBinding {
-        uint64_t hierarchy = 0;  // World::hierarchyVersion() when resolved; 0: never
+        uint64_t tree = 0;       // the animator object's treeVersion() when resolved; 0: never
         size_t curves = 0;       // the clip's curve count when resolved
         bool bonesOnly = false;  // every track is a bone's
         std::vector<Track> tracks;
