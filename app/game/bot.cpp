@@ -12,8 +12,10 @@
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
 #include "gameplay/coin_controller.h"
+#include "gameplay/enemy_controller.h"
 #include "gameplay/player_controller.h"
 #include "gameplay/player_view.h"
+#include "util/object_pool.h"
 
 namespace {
 
@@ -47,16 +49,28 @@ private:
         holding_ = false;
     }
 
+    // The active copies of a pool that carry a T, in creation order: the order in which
+    // the world's search by type finds them (every opponent and every coin is a copy).
+    template <class T>
+    static void ActiveCopies(const game::ObjectPool* pool, std::vector<T*>& out) {
+        out.clear();
+        if (!pool) return;
+        for (const qv::Ref<qv::GameObject>& r : pool->list) {
+            qv::GameObject* o = r.get();
+            if (!o || !o->activeInHierarchy() || o->pendingDestroy()) continue;
+            if (T* t = o->GetComponent<T>()) out.push_back(t);
+        }
+    }
+
     // The ground direction to take: x right, z forward, as the joystick reads it.
     static Vec3 Choose(const game::PlayerView& player) {
-        qv::World& w = qv::World::Current();
+        game::Controller* reg = game::Controller::self.get();
         Vec3 p = player.gameObject().position();
         Vec3 heading = player.gameObject().forward();
         Vec3 away{};
         float nearest = 1e9f;
         static std::vector<game::PlayerView*> views;
-        views.clear();
-        w.FindObjectsOfType(views);
+        ActiveCopies(reg && reg->enemyController ? reg->enemyController->enemyPool.get() : nullptr, views);
         for (game::PlayerView* v : views) {
             if (!v->isEnemy || v->isDead) continue;
             Vec3 d = v->gameObject().position() - p;
@@ -72,8 +86,7 @@ private:
         Vec3 want = away * 40.f + Vec3(heading.x, 0, heading.z) * kBot.keepHeading;
         if (nearest > kBot.calmRadius) {
             static std::vector<game::CoinView*> coins;
-            coins.clear();
-            w.FindObjectsOfType(coins);
+            ActiveCopies(reg && reg->coinController ? reg->coinController->coinPool.get() : nullptr, coins);
             float best = kBot.coinRadius;
             Vec3 target{};
             for (game::CoinView* c : coins) {
@@ -97,7 +110,9 @@ private:
         game::Controller* reg = game::Controller::self.get();
         game::PlayerView* player =
             reg && reg->playerController ? reg->playerController->pv.get() : nullptr;
-        qv::GameObject* stick = w.Find("Joystick");
+        // The joystick is looked up again only when the one found last is gone or hidden.
+        if (!stick_ || !stick_->activeInHierarchy() || stick_->pendingDestroy()) stick_ = w.Find("Joystick");
+        qv::GameObject* stick = stick_.get();
         qv::RectTransform* rt = stick ? qv::RectOf(*stick) : nullptr;
         qv::Canvas* canvas = stick ? stick->GetComponentInParent<qv::Canvas>() : nullptr;
         if (!player || !rt || !canvas) {
@@ -119,6 +134,7 @@ private:
         input.QueuePointerMove(at_);
     }
 
+    qv::Ref<qv::GameObject> stick_;
     qv::World* hooked_ = nullptr;
     bool on_ = false;
     bool holding_ = false;

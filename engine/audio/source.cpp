@@ -46,12 +46,12 @@ void AudioSource::Advance(double dt) {
 }
 
 void AudioSource::OnEnable() {
-    AudioWorld::Of(world()).sources.Add(this);
+    AudioWorld::Of(world()).sources.Add(this, phaseSlot_);
     if (playOnAwake) Play();
 }
 
 void AudioSource::OnDisable() {
-    AudioWorld::Of(world()).sources.Remove(this);
+    AudioWorld::Of(world()).sources.Remove(this, phaseSlot_);
     Stop();
 }
 

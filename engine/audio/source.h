@@ -11,6 +11,7 @@
 
 #include "engine/audio/clip.h"
 #include "engine/core/object.h"
+#include "engine/render/phase_list.h"
 
 namespace qv {
 
@@ -41,6 +42,7 @@ public:
     void OnDisable() override;
 
 private:
+    PhaseSlot phaseSlot_;  // this component's entry in its module's list
     bool playing_ = false;
     double time_ = 0;
     uint64_t voiceId_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/core/object.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "engine/core/log.h"
@@ -14,6 +15,11 @@ namespace qv {
 GameObject::GameObject(World& w, std::string name) : world_(&w), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
+
+void GameObject::SetName(std::string n) {
+    name_ = std::move(n);
+    world_->TreeChanged(this);
+}
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
@@ -33,9 +39,31 @@ GameObject* GameObject::root() {
     return o;
 }
 
+const GameObject::RootMatrix& GameObject::RootMatrixNow() const {
+    float key[10] = {localPosition.x, localPosition.y, localPosition.z, localRotation.x, localRotation.y,
+                     localRotation.z, localRotation.w, localScale.x,    localScale.y,    localScale.z};
+    if (!root_.made || std::memcmp(key, root_.key, sizeof key) != 0) {
+        std::memcpy(root_.key, key, sizeof key);
+        root_.m = Mat4::TRS(localPosition, localRotation, localScale);
+        root_.made = true;
+        root_.inverted = false;
+    }
+    return root_;
+}
+
 Mat4 GameObject::LocalToWorld() const {
-    Mat4 local = Mat4::TRS(localPosition, localRotation, localScale);
-    return parent_ ? parent_->LocalToWorld() * local : local;
+    if (!parent_) return RootMatrixNow().m;
+    return parent_->LocalToWorld() * Mat4::TRS(localPosition, localRotation, localScale);
+}
+
+Mat4 GameObject::WorldToLocal() const {
+    if (parent_) return LocalToWorld().Inverse();
+    const RootMatrix& r = RootMatrixNow();
+    if (!r.inverted) {
+        root_.inverse = r.m.Inverse();
+        root_.inverted = true;
+    }
+    return root_.inverse;
 }
 
 Vec3 GameObject::position() const {
@@ -70,7 +98,10 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     } else {
         world_->RemoveRoot(this);
     }
+    world_->TreeChanged(parent_);
     parent_ = newParent;
+    world_->TreeChanged(this);
+    world_->NoteReparent();
     if (parent_)
         parent_->children_.push_back(this);
     else
@@ -97,6 +128,7 @@ void GameObject::SetSiblingIndex(int index) {
     list.erase(it);
     index = std::clamp(index, 0, int(list.size()));
     list.insert(list.begin() + index, this);
+    world_->TreeChanged(parent_);
 }
 
 GameObject* GameObject::Find(std::string_view path) const {

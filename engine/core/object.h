@@ -17,6 +17,12 @@
 //                   is this object) begins
 //   OnSceneLoaded   on objects that survived a scene load, after the new scene's hooks
 // A component created during a frame gets OnStart at the start of the next frame.
+//
+// The world steps only the components whose type overrides OnUpdate or OnLateUpdate
+// (found when AddComponent<T> makes one), and of those only the live ones, so inactive
+// pooled copies and components without a step cost nothing per frame. An override is
+// one declared by T or by a class between T and Component; it must be accessible to
+// GameObject (public, as hooks are).
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -43,7 +49,7 @@ public:
 
     // ---- identity
     const std::string& name() const { return name_; }
-    void SetName(std::string n) { name_ = std::move(n); }
+    void SetName(std::string n);
     std::string tag;
     int layer = 0;
     World& world() const { return *world_; }
@@ -64,8 +70,11 @@ public:
     Quat localRotation{};
     Vec3 localScale{1, 1, 1};
 
+    // A root object keeps its last matrix and inverse, made again only when its local
+    // values change (compared bit for bit), so the children of a still root (a pool's
+    // copies) read it at no cost.
     Mat4 LocalToWorld() const;
-    Mat4 WorldToLocal() const { return LocalToWorld().Inverse(); }
+    Mat4 WorldToLocal() const;
     Vec3 position() const;
     void SetPosition(Vec3 world);
     Quat rotation() const;
@@ -97,6 +106,9 @@ public:
     // among active and inactive children; nullptr when none.
     GameObject* Find(std::string_view path) const;
     bool IsChildOf(const GameObject* ancestor) const;  // true for itself too
+    // Changes whenever an object below this one (or this one) is made, destroyed,
+    // renamed, reordered or moved in or out: what was found by path below it holds until then.
+    uint64_t treeVersion() const { return treeVersion_; }
     GameObject* root();
 
     // ---- components
@@ -133,6 +145,14 @@ private:
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     uint64_t creationIndex_ = 0;
+    uint64_t treeVersion_ = 1;
+    struct RootMatrix {
+        float key[10];        // local position, rotation and scale it was made from
+        bool made = false, inverted = false;
+        Mat4 m, inverse;
+    };
+    const RootMatrix& RootMatrixNow() const;
+    mutable RootMatrix root_;
 };
 
 class Component : public Live {
@@ -190,17 +210,32 @@ private:
     bool startQueued_ = false;
     bool live_ = false;        // OnEnable ran and OnDisable has not since
     bool destroyed_ = false;
+    uint8_t steps_ = 0;        // the per-frame steps its type overrides (World::kStep*)
+    uint32_t stepSlot_[2] = {0, 0};  // its place in the world's lists of those steps
     // Shared so that a message in flight keeps its handler alive without copying it.
     std::vector<std::pair<std::string, std::shared_ptr<const MessageHandler>>> handlers_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
 };
 
 // ---------------------------------------------------------------------------------
+namespace detail {
+// Bit 0: T overrides OnUpdate; bit 1: OnLateUpdate. A member pointer to a hook T does
+// not override names Component's own.
+template <class T>
+constexpr uint8_t StepsOf() {
+    uint8_t s = 0;
+    if constexpr (!std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>) s |= 1;
+    if constexpr (!std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>) s |= 2;
+    return s;
+}
+}  // namespace detail
+
 template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
+    static_cast<Component&>(ref).steps_ = detail::StepsOf<T>();
     Attach(std::move(c));
     return ref;
 }

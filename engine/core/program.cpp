@@ -26,6 +26,11 @@ Settings& Program::settings() {
     return *settings_;
 }
 
+void Program::SetPlatform(Platform* p) {
+    platform_ = p;
+    world_->drawsEveryFrame = !p || p->drawsEveryFrame();
+}
+
 void Program::AtRestart(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
 
 void Program::SetContent(std::function<void()> setup, World::SceneBuilder scene) {

@@ -34,6 +34,8 @@ public:
         return false;
     }
     virtual void SetTargetFrameRate(int fps) { (void)fps; }
+    // False for a platform that draws only when asked (headless: screenshots).
+    virtual bool drawsEveryFrame() const { return true; }
 };
 
 class Program {
@@ -44,7 +46,8 @@ public:
     Settings& settings();
     void SetSettings(Settings* s) { settings_ = s; }
     Platform* platform() { return platform_; }
-    void SetPlatform(Platform* p) { platform_ = p; }
+    // Also tells the world whether every frame is drawn (World::drawsEveryFrame).
+    void SetPlatform(Platform* p);
 
     // The content: `setup` registers resources and runs once per launch (and again after
     // a restart), `scene` builds the scene.

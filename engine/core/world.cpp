@@ -38,6 +38,7 @@ World* World::CurrentOrNull() { return g_current; }
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
     auto* obj = new GameObject(*this, std::move(name));
     obj->creationIndex_ = nextCreationIndex_++;
+    TreeChanged(parent);
     obj->parent_ = parent;
     if (parent)
         parent->children_.push_back(obj);
@@ -102,9 +103,37 @@ void World::PropagateActive(GameObject& obj, bool parentActive) {
         PropagateActive(*obj.children_[i], obj.activeInHierarchy_);
 }
 
+void World::StepList::Add(Component& c, uint32_t& slot) {
+    slot = uint32_t(items.size());
+    items.push_back(&c);
+    if (live.size() * 64 < items.size()) live.push_back(0);
+}
+
+void World::StepList::SetLive(uint32_t slot, bool on) {
+    if (on)
+        live[slot / 64] |= uint64_t(1) << (slot % 64);
+    else
+        live[slot / 64] &= ~(uint64_t(1) << (slot % 64));
+}
+
+void World::StepList::Compact(int which) {
+    size_t out = 0;
+    for (Component* c : items) {
+        if (!c || c->destroyed_) continue;
+        c->stepSlot_[which] = uint32_t(out);
+        items[out++] = c;
+    }
+    items.resize(out);
+    live.assign((out + 63) / 64, 0);
+    for (size_t i = 0; i < out; ++i)
+        if (items[i]->live_) SetLive(uint32_t(i), true);
+}
+
 void World::OnComponentAttached(Component& c) {
     c.creationIndex_ = nextCreationIndex_++;
     components_.push_back(&c);
+    for (int k = 0; k < 2; ++k)
+        if (c.steps_ & (1u << k)) steps_[k].Add(c, c.stepSlot_[k]);
     GameObject& o = *c.object_;
     if (o.inBuild_ || !o.activeInHierarchy_ || o.pendingDestroy_) return;
     c.created_ = true;
@@ -114,6 +143,11 @@ void World::OnComponentAttached(Component& c) {
 
 void World::RunCreationHooks(GameObject& root) { PropagateActive(root, true); }
 
+void World::TreeChanged(GameObject* at) {
+    const uint64_t v = ++treeClock_;
+    for (GameObject* o = at; o; o = o->parent_) o->treeVersion_ = v;
+}
+
 void World::ComponentBecameLive(Component& c) {
     if (!c.created_) {
         c.created_ = true;
@@ -121,6 +155,8 @@ void World::ComponentBecameLive(Component& c) {
         if (!c.enabled_ || !c.object_->activeInHierarchy_) return;
     }
     c.live_ = true;
+    for (int k = 0; k < 2; ++k)
+        if (c.steps_ & (1u << k)) steps_[k].SetLive(c.stepSlot_[k], true);
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
         startQueue_.emplace_back(&c);
@@ -130,6 +166,8 @@ void World::ComponentBecameLive(Component& c) {
 
 void World::ComponentLeftLive(Component& c) {
     c.live_ = false;
+    for (int k = 0; k < 2; ++k)
+        if (c.steps_ & (1u << k)) steps_[k].SetLive(c.stepSlot_[k], false);
     c.StopAllRoutines();
     c.OnDisable();
 }
@@ -183,6 +221,7 @@ void World::DestroyNow(GameObject* obj) {
         RemoveRoot(obj);
     }
     componentsDirty_ = true;
+    TreeChanged(obj->parent_);
     obj->MarkDead();
     delete obj;
 }
@@ -223,6 +262,7 @@ void World::CompactComponents() {
     components_.erase(std::remove_if(components_.begin(), components_.end(),
                                      [](Component* c) { return !c || c->destroyed_; }),
                       components_.end());
+    for (int k = 0; k < 2; ++k) steps_[k].Compact(k);
     graveyard_.clear();
 }
 
@@ -339,13 +379,23 @@ void World::RunStarts() {
 
 void World::RunUpdates(bool late) {
     phase_ = late ? Phase::LateUpdate : Phase::Update;
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c->destroyed_ || !c->started_ || !c->live_ || c->object_->pendingDestroy_) continue;
-        if (late)
-            c->OnLateUpdate();
-        else
-            c->OnUpdate();
+    StepList& list = steps_[late ? 1 : 0];
+    // Steps may switch components on and off and add new ones: the bits are read afresh
+    // after every step, so this visits exactly the components that are live when their
+    // turn comes, in creation order.
+    for (size_t w = 0; w < list.live.size(); ++w) {
+        uint64_t bits = list.live[w];
+        while (bits) {
+            const int b = __builtin_ctzll(bits);
+            Component* c = list.items[w * 64 + size_t(b)];
+            if (!c->destroyed_ && c->started_ && c->live_ && !c->object_->pendingDestroy_) {
+                if (late)
+                    c->OnLateUpdate();
+                else
+                    c->OnUpdate();
+            }
+            bits = b == 63 ? 0 : list.live[w] & (~uint64_t(0) << (b + 1));
+        }
     }
 }
 
@@ -368,7 +418,7 @@ void World::RunRoutines(bool endOfFrame) {
         if (ready)
             RoutineState::Resume(s);
         else
-            list.push_back(s);
+            list.push_back(std::move(s));
     }
     routineScratch_.clear();
 }

@@ -134,6 +134,19 @@ public:
         float left = 0, right = 0, bottom = 0, top = 0;
     } safeInsets;
 
+    // Whether a front end draws every frame. When off (headless runs, set from the
+    // platform by Program::SetPlatform), modules may leave work that only drawing needs,
+    // such as animated bone poses, until something draws.
+    bool drawsEveryFrame = true;
+
+    // Counts reparentings (GameObject::SetParent): what a module found by walking up from
+    // an object holds until it changes. GameObject::treeVersion() is the same for what
+    // lies below an object.
+    uint64_t reparentVersion() const { return reparentVersion_; }
+    // Stamps `at` and its ancestors with a new tree version (engine-internal).
+    void TreeChanged(GameObject* at);
+    void NoteReparent() { ++reparentVersion_; }
+
     // ---- modules
     template <class T>
     T& Module();
@@ -170,6 +183,17 @@ private:
     static void ClearInBuild(GameObject& o);
     std::vector<std::unique_ptr<Component>> graveyard_;
 
+    // The components whose type overrides a per-frame step, in creation order, with a
+    // bit per entry set while the component is live: a frame visits only those.
+    struct StepList {
+        std::vector<Component*> items;
+        std::vector<uint64_t> live;
+        void Add(Component& c, uint32_t& slot);
+        void SetLive(uint32_t slot, bool on);
+        void Compact(int which);
+    };
+    StepList steps_[2];  // OnUpdate, OnLateUpdate
+
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;  // creation order; null where destroyed
     std::vector<Ref<Component>> startQueue_;
@@ -184,6 +208,8 @@ private:
     InputState input_;
     Phase phase_ = Phase::Input;
     uint64_t nextCreationIndex_ = 1;
+    uint64_t treeClock_ = 1;
+    uint64_t reparentVersion_ = 1;
     int buildDepth_ = 0;
     std::vector<Ref<GameObject>> builtRoots_;
     bool loadRequested_ = false;

@@ -89,6 +89,7 @@ const FontMetrics& GLRenderer::metrics() const { return impl_->metrics; }
 
 void GLRenderer::Render(World& world, int width, int height) {
     stats_ = {};
+    RenderWorld::Of(world).PrepareDraw();
     gl.Viewport(0, 0, width, height);
     gl.DepthMask(GL_TRUE);
     gl.Disable(GL_SCISSOR_TEST);

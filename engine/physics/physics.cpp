@@ -56,40 +56,46 @@ void PhysicsModule::Register(Collider& c) {
     if (c.module_) return;
     c.module_ = this;
     c.index_ = uint32_t(colliders_.size());
-    if (!colliders_.empty() && colliders_.back() &&
-        colliders_.back()->creationIndex() > c.creationIndex())
-        collidersDirty_ = true;  // an older collider came back: restore the order
+    c.bodyStamp_ = 0;  // bodies may have changed while it was away
     colliders_.push_back(&c);
 }
 
 void PhysicsModule::Unregister(Collider& c) {
     if (c.module_ != this) return;
     assert(c.index_ < colliders_.size() && colliders_[c.index_] == &c);
-    colliders_[c.index_] = nullptr;
+    Collider* last = colliders_.back();
+    colliders_[c.index_] = last;
+    last->index_ = c.index_;
+    colliders_.pop_back();
     c.module_ = nullptr;
-    collidersDirty_ = true;
     departed_.push_back(c.creationIndex());
+}
+
+// A body that comes or goes changes the body of the colliders under it, and only theirs.
+void PhysicsModule::ForgetBodies(GameObject& root) {
+    subtree_.clear();
+    root.GetComponentsInChildren<Collider>(subtree_, true);
+    for (Collider* c : subtree_) c->bodyStamp_ = 0;
 }
 
 void PhysicsModule::Register(RigidBody& b) {
     if (b.module_) return;
     b.module_ = this;
-    bodies_.push_back(&b.gameObject());
-    bodiesDirty_ = true;
+    const GameObject* o = &b.gameObject();
+    auto it = std::lower_bound(bodies_.begin(), bodies_.end(), o);
+    if (it == bodies_.end() || *it != o) bodies_.insert(it, o);
+    ForgetBodies(b.gameObject());
 }
 
 void PhysicsModule::Unregister(RigidBody& b) {
     if (b.module_ != this) return;
     b.module_ = nullptr;
-    auto it = std::find(bodies_.begin(), bodies_.end(), &b.gameObject());
-    if (it != bodies_.end()) bodies_.erase(it);
+    auto it = std::lower_bound(bodies_.begin(), bodies_.end(), &b.gameObject());
+    if (it != bodies_.end() && *it == &b.gameObject()) bodies_.erase(it);
+    ForgetBodies(b.gameObject());
 }
 
-int PhysicsModule::colliderCount() const {
-    int n = 0;
-    for (Collider* c : colliders_) n += c != nullptr;
-    return n;
-}
+int PhysicsModule::colliderCount() const { return int(colliders_.size()); }
 
 void PhysicsModule::SetLayerCollision(int a, int b, bool collide) {
     uint32_t la = uint32_t(a) & 31, lb = uint32_t(b) & 31;
@@ -124,18 +130,6 @@ void PhysicsModule::Step() {
 }
 
 void PhysicsModule::Prepare() {
-    if (collidersDirty_) {
-        collidersDirty_ = false;
-        colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), nullptr), colliders_.end());
-        std::sort(colliders_.begin(), colliders_.end(), [](const Collider* x, const Collider* y) {
-            return x->creationIndex() < y->creationIndex();
-        });
-        for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->index_ = uint32_t(i);
-    }
-    if (bodiesDirty_) {
-        bodiesDirty_ = false;
-        std::sort(bodies_.begin(), bodies_.end());
-    }
     // A collider that left since the last step forgets its overlaps, so that one coming
     // back (even before this step) begins its contacts anew.
     if (!departed_.empty()) {
@@ -155,41 +149,68 @@ const GameObject* PhysicsModule::BodyOf(const GameObject* obj) const {
     return nullptr;
 }
 
+const GameObject* PhysicsModule::CachedBody(Collider& c) {
+    const uint64_t now = world_.reparentVersion();
+    if (c.bodyStamp_ != now) {
+        c.body_ = BodyOf(&c.gameObject());
+        c.bodyStamp_ = now;
+    }
+    return c.body_;
+}
+
+// The same product as GameObject::LocalToWorld, with each parent's matrix made once a
+// step: nothing moves between the shapes of one step.
+Mat4 PhysicsModule::WorldMatrix(const GameObject& obj) {
+    const Mat4 local = Mat4::TRS(obj.localPosition, obj.localRotation, obj.localScale);
+    const GameObject* parent = obj.parent();
+    if (!parent) return local;
+    MatrixMemo& memo = matrices_[(reinterpret_cast<uintptr_t>(parent) >> 4) & (matrices_.size() - 1)];
+    if (memo.object != parent || memo.step != step_) {
+        memo.m = WorldMatrix(*parent);
+        memo.object = parent;
+        memo.step = step_;
+    }
+    return memo.m * local;
+}
+
 uint64_t PhysicsModule::CellKey(int x, int z) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(z); }
 
 void PhysicsModule::Detect() {
     const size_t n = colliders_.size();
     items_.resize(n);
+    shapes_.resize(n);
     cells_.clear();
     oversize_.clear();
     current_.clear();
+    ++step_;
+    if (matrices_.empty()) matrices_.resize(256);
     const float inv = 1.0f / cellSize_;
 
     for (size_t i = 0; i < n; ++i) {
         Item& it = items_[i];
         Collider* c = colliders_[i];
-        it.collider = c;
-        it.live = c && c->isActiveAndEnabled() && !c->gameObject().pendingDestroy();
+        it.live = c->isActiveAndEnabled() && !c->gameObject().pendingDestroy();
         if (!it.live) continue;
         const GameObject& obj = c->gameObject();
         it.layer = uint32_t(obj.layer) & 31;
-        it.body = BodyOf(&obj);
-        MakeWorldShape(*c, it.shape);
-        const Vec3 lo = it.shape.lo, hi = it.shape.hi;
-        const int x0 = CellCoord(lo.x, inv), x1 = CellCoord(hi.x, inv);
-        const int z0 = CellCoord(lo.z, inv), z1 = CellCoord(hi.z, inv);
+        it.body = CachedBody(*c);
+        WorldShape& shape = shapes_[i];
+        MakeWorldShape(*c, WorldMatrix(obj), shape);
+        it.lo = shape.lo;
+        it.hi = shape.hi;
+        const int x0 = CellCoord(it.lo.x, inv), x1 = CellCoord(it.hi.x, inv);
+        const int z0 = CellCoord(it.lo.z, inv), z1 = CellCoord(it.hi.z, inv);
         const int64_t count = int64_t(x1 - x0 + 1) * (z1 - z0 + 1);
         if (count > kMaxCellsPerCollider || count <= 0) {
             oversize_.push_back(uint32_t(i));
             continue;
         }
         for (int x = x0; x <= x1; ++x)
-            for (int z = z0; z <= z1; ++z) cells_.push_back({CellKey(x, z), uint32_t(i), 0});
+            for (int z = z0; z <= z1; ++z) cells_.push_back({CellKey(x, z), uint32_t(i), 0, it.layer});
     }
 
-    // Counting sort of the cell entries into hash buckets (within a bucket entries keep
-    // collider order), then each entry meets the later entries of its bucket. Walking
-    // entries rather than buckets keeps the cost with the colliders, not the table.
+    // Counting sort of the cell entries into hash buckets, then each bucket ordered by
+    // cell and layer, so that a cell's entries of one layer lie together.
     uint32_t buckets = 64;
     int shift = 64 - 6;
     while (buckets < cells_.size()) {
@@ -204,26 +225,31 @@ void PhysicsModule::Detect() {
     for (uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
     sortedCells_.resize(cells_.size());
     for (const Cell& e : cells_) sortedCells_[bucketStart_[e.bucket]++] = e;
-    // bucketStart_[b] now holds the end of bucket b.
+    // bucketStart_[b] now holds the end of bucket b, and so the start of bucket b + 1.
     const uint32_t total = uint32_t(sortedCells_.size());
-    for (uint32_t p = 0; p < total; ++p) {
-        const Cell& e = sortedCells_[p];
-        const uint32_t end = bucketStart_[e.bucket];
-        for (uint32_t q = p + 1; q < end; ++q) {
-            if (sortedCells_[q].key != e.key) continue;
-            pairCell_ = e.key;
-            pairFromGrid_ = true;
-            TryPair(e.item, sortedCells_[q].item);
+    auto byCellAndLayer = [](const Cell& x, const Cell& y) {
+        return x.key != y.key ? x.key < y.key : x.layer < y.layer;
+    };
+    for (uint32_t p = 0; p < total;) {
+        const uint32_t end = bucketStart_[sortedCells_[p].bucket];
+        if (end - p > 1) std::sort(sortedCells_.begin() + p, sortedCells_.begin() + end, byCellAndLayer);
+        for (uint32_t q = p; q < end;) {  // one cell
+            uint32_t r = q + 1;
+            while (r < end && sortedCells_[r].key == sortedCells_[q].key) ++r;
+            if (r - q > 1) PairCell(q, r);
+            q = r;
         }
+        p = end;
     }
     // Oversized colliders meet everyone (each pair once).
     for (uint32_t big : oversize_) {
         for (uint32_t j = 0; j < n; ++j) {
             if (j == big || !items_[j].live) continue;
+            if (!((layerMask_[items_[big].layer] >> items_[j].layer) & 1u)) continue;
             const bool otherBig = std::binary_search(oversize_.begin(), oversize_.end(), j);
             if (otherBig && j < big) continue;
             pairFromGrid_ = false;
-            TryPair(std::min(big, j), std::max(big, j));
+            TryPair(big, j);
         }
     }
 
@@ -243,28 +269,51 @@ void PhysicsModule::Detect() {
     previous_.swap(current_);
 }
 
+// The entries of one grid cell, ordered by layer: each run of one layer meets itself and
+// the later runs whose layers collide with it.
+void PhysicsModule::PairCell(uint32_t begin, uint32_t end) {
+    pairCell_ = sortedCells_[begin].key;
+    pairFromGrid_ = true;
+    for (uint32_t a = begin; a < end;) {
+        const uint32_t la = sortedCells_[a].layer;
+        uint32_t aEnd = a + 1;
+        while (aEnd < end && sortedCells_[aEnd].layer == la) ++aEnd;
+        for (uint32_t b = a; b < end;) {
+            const uint32_t lb = sortedCells_[b].layer;
+            uint32_t bEnd = b + 1;
+            while (bEnd < end && sortedCells_[bEnd].layer == lb) ++bEnd;
+            if ((layerMask_[la] >> lb) & 1u) {
+                for (uint32_t p = a; p < aEnd; ++p)
+                    for (uint32_t q = (b == a ? p + 1 : b); q < bEnd; ++q)
+                        TryPair(sortedCells_[p].item, sortedCells_[q].item);
+            }
+            b = bEnd;
+        }
+        a = aEnd;
+    }
+}
+
 void PhysicsModule::TryPair(uint32_t i, uint32_t j) {
     const Item& a = items_[i];
     const Item& b = items_[j];
-    const WorldShape& sa = a.shape;
-    const WorldShape& sb = b.shape;
-    if (sa.lo.x > sb.hi.x || sb.lo.x > sa.hi.x || sa.lo.y > sb.hi.y || sb.lo.y > sa.hi.y ||
-        sa.lo.z > sb.hi.z || sb.lo.z > sa.hi.z)
+    if (!a.body && !b.body) return;
+    if (a.body == b.body) return;  // parts of one body
+    if (a.lo.x > b.hi.x || b.lo.x > a.hi.x || a.lo.y > b.hi.y || b.lo.y > a.hi.y || a.lo.z > b.hi.z ||
+        b.lo.z > a.hi.z)
         return;
     if (pairFromGrid_) {
         // A pair shares every cell of the overlap of its bounds; only the cell holding
         // that overlap's lowest corner tests it.
         const float inv = 1.0f / cellSize_;
-        const uint64_t home = CellKey(CellCoord(std::max(sa.lo.x, sb.lo.x), inv),
-                                      CellCoord(std::max(sa.lo.z, sb.lo.z), inv));
+        const uint64_t home = CellKey(CellCoord(std::max(a.lo.x, b.lo.x), inv), CellCoord(std::max(a.lo.z, b.lo.z), inv));
         if (home != pairCell_) return;
     }
-    if (!a.body && !b.body) return;
-    if (a.body == b.body) return;  // parts of one body
-    if (!((layerMask_[a.layer] >> b.layer) & 1u)) return;
-    if (!Overlap(sa, sb)) return;
-    // Items follow collider creation order, so i < j means a is the older collider.
-    current_.push_back({a.collider->creationIndex(), b.collider->creationIndex(), a.collider, b.collider});
+    if (!Overlap(shapes_[i], shapes_[j])) return;
+    // Pairs are kept in creation order: the older collider first.
+    Collider* ca = colliders_[i];
+    Collider* cb = colliders_[j];
+    if (ca->creationIndex() > cb->creationIndex()) std::swap(ca, cb);
+    current_.push_back({ca->creationIndex(), cb->creationIndex(), ca, cb});
 }
 
 // ---- delivery ----------------------------------------------------------------------------

@@ -32,6 +32,12 @@
 //   by default: a footballer or two) keeps the step near-linear in the number of
 //   colliders; heights are left to the exact tests. The step reuses its buffers and
 //   allocates nothing in steady state.
+// Costs: registering and unregistering a collider are O(1) (the list is unordered; pairs
+// are put in creation order after detection). Each step takes every collider's world
+// shape once (parents' world matrices are computed once per step and shared), keeps
+// a collider's body until the tree or a body under which it lies changes, and pairs the
+// entries of a grid cell layer by layer: two layers that do not collide are never
+// paired, however many colliders share the cell.
 // Main thread only.
 #include <cstdint>
 #include <vector>
@@ -70,6 +76,8 @@ private:
     Shape shape_;
     PhysicsModule* module_ = nullptr;  // set while registered
     uint32_t index_ = 0;               // position in the module's list
+    const GameObject* body_ = nullptr;  // its body's object, found at this reparent
+    uint64_t bodyStamp_ = 0;            // version of the world (0: to be found again)
 };
 
 class SphereCollider final : public Collider {
@@ -146,15 +154,16 @@ public:
         Vec3 lo, hi;     // world-aligned bounds
     };
     static void MakeWorldShape(const Collider& c, WorldShape& out);
+    // The same from the collider object's world matrix, already made.
+    static void MakeWorldShape(const Collider& c, const Mat4& localToWorld, WorldShape& out);
     static bool Overlap(const WorldShape& a, const WorldShape& b);
 
 private:
-    struct Item {  // one collider in this step
-        Collider* collider = nullptr;
+    struct Item {  // one collider in this step: what the pair loop reads first
+        Vec3 lo, hi;                      // world-aligned bounds
         const GameObject* body = nullptr;
         uint32_t layer = 0;
         bool live = false;
-        WorldShape shape;
     };
     struct Pair {
         uint64_t a, b;  // creation indices, a < b
@@ -167,6 +176,12 @@ private:
         uint64_t key;     // grid column (x, z)
         uint32_t item;
         uint32_t bucket;
+        uint32_t layer;
+    };
+    struct MatrixMemo {  // a parent's world matrix, for this step
+        const GameObject* object = nullptr;
+        uint64_t step = 0;
+        Mat4 m;
     };
     struct Contact {
         Ref<Collider> a, b;
@@ -174,7 +189,11 @@ private:
 
     void Prepare();
     void Detect();
+    void PairCell(uint32_t begin, uint32_t end);
     void TryPair(uint32_t i, uint32_t j);
+    const GameObject* CachedBody(Collider& c);
+    void ForgetBodies(GameObject& root);
+    Mat4 WorldMatrix(const GameObject& obj);
     void Deliver();
     static void DeliverSide(Collider* self, const Ref<Collider>& other);
     static void DeliverTo(GameObject& obj, const Ref<Collider>& other);
@@ -186,14 +205,16 @@ private:
     uint32_t layerMask_[32];  // bit b of entry a: layers a and b collide
     bool stepping_ = false;
 
-    std::vector<Collider*> colliders_;  // creation order once sorted; null when gone
-    bool collidersDirty_ = false;
+    std::vector<Collider*> colliders_;  // registered, in no particular order
     std::vector<uint64_t> departed_;    // creation indices unregistered since last step
-    std::vector<const GameObject*> bodies_;  // objects with enabled bodies, sorted when clean
-    bool bodiesDirty_ = false;
+    std::vector<const GameObject*> bodies_;  // objects with enabled bodies, sorted
+    std::vector<Collider*> subtree_;  // scratch: the colliders under a body that changed
 
     // Per-step buffers, reused.
+    uint64_t step_ = 0;
+    std::vector<MatrixMemo> matrices_;  // direct-mapped by object address
     std::vector<Item> items_;
+    std::vector<WorldShape> shapes_;
     std::vector<Cell> cells_, sortedCells_;
     std::vector<uint32_t> bucketStart_;
     std::vector<uint32_t> oversize_;

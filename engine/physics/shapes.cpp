@@ -67,8 +67,11 @@ bool BoxBox(const PhysicsModule::WorldShape& a, const PhysicsModule::WorldShape&
 }  // namespace
 
 void PhysicsModule::MakeWorldShape(const Collider& col, WorldShape& s) {
+    MakeWorldShape(col, col.gameObject().LocalToWorld(), s);
+}
+
+void PhysicsModule::MakeWorldShape(const Collider& col, const Mat4& m, WorldShape& s) {
     s.type = col.shape();
-    const Mat4 m = col.gameObject().LocalToWorld();
     s.c = m.MultiplyPoint3x4(col.center);
     float scale[3];
     for (int i = 0; i < 3; ++i) {

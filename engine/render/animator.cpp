@@ -1,10 +1,12 @@
 #include "engine/render/animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/render_world.h"
+#include "engine/render/skinned.h"
 
 namespace qv {
 
@@ -52,15 +54,18 @@ int AnimatorController::FindState(std::string_view n) const {
 // ---- animator: parameters ------------------------------------------------------------
 
 void Animator::SetController(AnimatorControllerRef c) {
+    ApplyPendingPose();
     controller_ = std::move(c);
     ResetParameters();
     state_ = -1;
     bindings_.clear();
+    bonesApplied_ = false;
     if (controller_ && running_ && !controller_->states().empty())
         EnterState(controller_->defaultState(), 0.f);
 }
 
 void Animator::ResetParameters() {
+    quiet_ = false;
     values_.clear();
     if (!controller_) return;
     for (const AnimatorParameter& p : controller_->parameters()) values_.push_back(p.defaultValue);
@@ -82,7 +87,9 @@ int Animator::ParamIndex(std::string_view n, AnimatorParamType type) const {
 
 void Animator::SetInteger(std::string_view n, int v) {
     int i = ParamIndex(n, AnimatorParamType::Int);
-    if (i >= 0) values_[size_t(i)] = float(v);
+    if (i < 0) return;
+    quiet_ = false;
+    values_[size_t(i)] = float(v);
 }
 int Animator::GetInteger(std::string_view n) const {
     int i = ParamIndex(n, AnimatorParamType::Int);
@@ -90,7 +97,9 @@ int Animator::GetInteger(std::string_view n) const {
 }
 void Animator::SetFloat(std::string_view n, float v) {
     int i = ParamIndex(n, AnimatorParamType::Float);
-    if (i >= 0) values_[size_t(i)] = v;
+    if (i < 0) return;
+    quiet_ = false;
+    values_[size_t(i)] = v;
 }
 float Animator::GetFloat(std::string_view n) const {
     int i = ParamIndex(n, AnimatorParamType::Float);
@@ -98,7 +107,9 @@ float Animator::GetFloat(std::string_view n) const {
 }
 void Animator::SetBool(std::string_view n, bool v) {
     int i = ParamIndex(n, AnimatorParamType::Bool);
-    if (i >= 0) values_[size_t(i)] = v ? 1.f : 0.f;
+    if (i < 0) return;
+    quiet_ = false;
+    values_[size_t(i)] = v ? 1.f : 0.f;
 }
 bool Animator::GetBool(std::string_view n) const {
     int i = ParamIndex(n, AnimatorParamType::Bool);
@@ -106,11 +117,15 @@ bool Animator::GetBool(std::string_view n) const {
 }
 void Animator::SetTrigger(std::string_view n) {
     int i = ParamIndex(n, AnimatorParamType::Trigger);
-    if (i >= 0) values_[size_t(i)] = 1.f;
+    if (i < 0) return;
+    quiet_ = false;
+    values_[size_t(i)] = 1.f;
 }
 void Animator::ResetTrigger(std::string_view n) {
     int i = ParamIndex(n, AnimatorParamType::Trigger);
-    if (i >= 0) values_[size_t(i)] = 0.f;
+    if (i < 0) return;
+    quiet_ = false;
+    values_[size_t(i)] = 0.f;
 }
 bool Animator::GetTrigger(std::string_view n) const {
     int i = ParamIndex(n, AnimatorParamType::Trigger);
@@ -143,36 +158,122 @@ void Animator::Play(std::string_view name, float normalized) {
 }
 
 void Animator::EnterState(int s, float normalized) {
+    // The bones show the old state's last pose before the new one takes over, as they
+    // would had every step applied it.
+    ApplyPendingPose();
     state_ = s;
     const AnimatorState& st = controller_->states()[size_t(s)];
     time_ = double(ClipLength(st)) * double(normalized);
     fresh_ = true;
+    bonesApplied_ = false;
+    quiet_ = false;
     ++generation_;
     Bind(s);
 }
 
+namespace {
+constexpr int kPosition = 0, kRotation = 3, kScale = 6;
+
+int Slot(AnimProperty p) {
+    switch (p) {
+        case AnimProperty::PositionX: return kPosition;
+        case AnimProperty::PositionY: return kPosition + 1;
+        case AnimProperty::PositionZ: return kPosition + 2;
+        case AnimProperty::RotationX: return kRotation;
+        case AnimProperty::RotationY: return kRotation + 1;
+        case AnimProperty::RotationZ: return kRotation + 2;
+        case AnimProperty::ScaleX: return kScale;
+        case AnimProperty::ScaleY: return kScale + 1;
+        case AnimProperty::ScaleZ: return kScale + 2;
+        default: return -1;
+    }
+}
+}  // namespace
+
+void Animator::Resolve(const AnimationClip& clip, StateBinding& b) {
+    b.tracks.clear();
+    static std::vector<SkinnedMeshRenderer*> bodies;  // main thread only, reused
+    bodies.clear();
+    gameObject().GetComponentsInChildren<SkinnedMeshRenderer>(bodies, true);
+    auto isBone = [&](const GameObject* o) {
+        for (SkinnedMeshRenderer* body : bodies)
+            for (const Ref<GameObject>& bone : body->bones)
+                if (bone.get() == o) return true;
+        return false;
+    };
+    const std::string* lastPath = nullptr;
+    GameObject* lastTarget = nullptr;
+    for (size_t i = 0; i < clip.curves.size(); ++i) {
+        const AnimationCurve& c = clip.curves[i];
+        if (!lastPath || *lastPath != c.path) {
+            lastPath = &c.path;
+            lastTarget = c.path.empty() ? &gameObject() : gameObject().Find(c.path);
+        }
+        GameObject* target = lastTarget;
+        if (!target) continue;
+        const int slot = Slot(c.property);
+        if (slot < 0) {
+            Track t;
+            t.target = target;
+            std::fill(std::begin(t.curve), std::end(t.curve), -1);
+            t.other = int(i);
+            b.tracks.push_back(std::move(t));
+            continue;
+        }
+        auto it = std::find_if(b.tracks.begin(), b.tracks.end(),
+                               [&](const Track& t) { return t.other < 0 && t.target.get() == target; });
+        if (it == b.tracks.end()) {
+            Track t;
+            t.target = target;
+            std::fill(std::begin(t.curve), std::end(t.curve), -1);
+            t.bone = isBone(target);
+            b.tracks.push_back(std::move(t));
+            it = b.tracks.end() - 1;
+        }
+        it->curve[slot] = int(i);
+    }
+    for (Track& t : b.tracks) {
+        if (t.other >= 0) continue;
+        const int rotated = (t.curve[kRotation] >= 0) + (t.curve[kRotation + 1] >= 0) + (t.curve[kRotation + 2] >= 0);
+        t.partialRotation = rotated > 0 && rotated < 3;
+    }
+    b.tree = gameObject().treeVersion();
+    b.curves = clip.curves.size();
+    b.bonesOnly = std::all_of(b.tracks.begin(), b.tracks.end(), [](const Track& t) { return t.bone; });
+}
+
 void Animator::Bind(int s) {
     const AnimatorState& st = controller_->states()[size_t(s)];
-    size_t n = st.clip ? st.clip->curves.size() : 0;
-    bindings_.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        const AnimationCurve& c = st.clip->curves[i];
-        GameObject* target = c.path.empty() ? &gameObject() : gameObject().Find(c.path);
-        bindings_[i].target = target;
-        bindings_[i].restEuler = target ? target->localRotation.EulerAngles() : Vec3{};
+    if (bindings_.size() != controller_->states().size()) bindings_.assign(controller_->states().size(), {});
+    StateBinding& b = bindings_[size_t(s)];
+    if (!st.clip) {
+        b.tracks.clear();
+        return;
     }
+    if (b.tree != gameObject().treeVersion() || b.curves != st.clip->curves.size()) Resolve(*st.clip, b);
+    for (Track& t : b.tracks)
+        if (t.partialRotation)
+            if (GameObject* o = t.target.get()) t.restEuler = o->localRotation.EulerAngles();
 }
 
 void Animator::OnEnable() {
     running_ = true;
-    RenderWorld::Of(world()).animators.Add(this);
+    RenderWorld::Of(world()).animators.Add(this, phaseSlot_);
     if (values_.empty()) ResetParameters();
+    // Every state's clip is bound the first time, so that entering a state later (a
+    // fall, a dance) finds its binding made and allocates nothing.
+    if (controller_ && bindings_.size() != controller_->states().size()) {
+        bindings_.assign(controller_->states().size(), {});
+        for (size_t s = 0; s < bindings_.size(); ++s)
+            if (const AnimationClipRef& clip = controller_->states()[s].clip) Resolve(*clip, bindings_[s]);
+    }
     if (controller_ && !controller_->states().empty()) EnterState(controller_->defaultState(), 0.f);
 }
 
 void Animator::OnDisable() {
+    ApplyPendingPose();
     running_ = false;
-    RenderWorld::Of(world()).animators.Remove(this);
+    RenderWorld::Of(world()).animators.Remove(this, phaseSlot_);
     ResetParameters();
 }
 
@@ -195,13 +296,17 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
 }
 
 bool Animator::CheckTransitions() {
+    // Nothing that a condition reads has changed since a check that found nothing.
+    if (quiet_) return false;
     const auto& ts = controller_->transitions();
+    bool timed = false;  // a transition waits for an exit time: the answer may change
     for (int pass = 0; pass < 2; ++pass) {
         for (const AnimatorTransition& t : ts) {
             bool any = t.from == AnimatorTransition::kAnyState;
             if (pass == 0 ? !any : t.from != state_) continue;
             if (any && t.to == state_ && !t.canTransitionToSelf) continue;
             if (t.to < 0 || size_t(t.to) >= controller_->states().size()) continue;
+            timed = timed || t.hasExitTime;
             if (t.hasExitTime && normalizedTime() < t.exitTime) continue;
             if (!ConditionsHold(t)) continue;
             const auto& params = controller_->parameters();
@@ -212,6 +317,7 @@ bool Animator::CheckTransitions() {
             return true;
         }
     }
+    quiet_ = !timed;
     return false;
 }
 
@@ -236,59 +342,87 @@ void Animator::Step(float dt) {
     FireEvents(prev, next, includeFrom);
 }
 
+float Animator::ClipTime() const {
+    const AnimatorState& st = controller_->states()[size_t(state_)];
+    const float len = st.clip ? st.clip->length : 0.f;
+    if (st.loop && len > 0) return float(std::fmod(time_, double(len)));
+    return float(time_);
+}
+
+void Animator::ApplyTrack(const AnimationClip& clip, const Track& tr, float t) {
+    GameObject* o = tr.target.get();
+    if (!o) return;
+    const int* k = tr.curve;
+    auto value = [&](int slot) { return clip.curves[size_t(k[slot])].Evaluate(t); };
+    if (k[kPosition] >= 0) o->localPosition.x = value(kPosition);
+    if (k[kPosition + 1] >= 0) o->localPosition.y = value(kPosition + 1);
+    if (k[kPosition + 2] >= 0) o->localPosition.z = value(kPosition + 2);
+    if (k[kRotation] >= 0 || k[kRotation + 1] >= 0 || k[kRotation + 2] >= 0) {
+        // Axes without a curve keep the angles from when the state was entered.
+        Vec3 e = tr.restEuler;
+        if (k[kRotation] >= 0) e.x = value(kRotation);
+        if (k[kRotation + 1] >= 0) e.y = value(kRotation + 1);
+        if (k[kRotation + 2] >= 0) e.z = value(kRotation + 2);
+        o->localRotation = Quat::Euler(e);
+    }
+    if (k[kScale] >= 0) o->localScale.x = value(kScale);
+    if (k[kScale + 1] >= 0) o->localScale.y = value(kScale + 1);
+    if (k[kScale + 2] >= 0) o->localScale.z = value(kScale + 2);
+}
+
+void Animator::ApplyBones(const AnimationClip& clip, float t) {
+    posePending_ = false;
+    bonesApplied_ = true;
+    bonesTime_ = t;
+    for (const Track& tr : bindings_[size_t(state_)].tracks)
+        if (tr.bone) ApplyTrack(clip, tr, t);
+}
+
+void Animator::ApplyPendingPose() {
+    if (!posePending_) return;
+    posePending_ = false;
+    if (!controller_ || state_ < 0) return;
+    const AnimatorState& st = controller_->states()[size_t(state_)];
+    if (st.clip && size_t(state_) < bindings_.size() && bindings_[size_t(state_)].curves == st.clip->curves.size())
+        ApplyBones(*st.clip, ClipTime());
+}
+
 void Animator::Apply() {
     const AnimatorState& st = controller_->states()[size_t(state_)];
     if (!st.clip) return;
     AnimationClipRef clip = st.clip;
-    float len = clip->length;
-    float t = float(time_);
-    if (st.loop && len > 0) t = float(std::fmod(time_, double(len)));
-    size_t n = std::min(bindings_.size(), clip->curves.size());
+    // A clip whose curves were edited since the state was entered is bound anew.
+    if (bindings_[size_t(state_)].curves != clip->curves.size()) Resolve(*clip, bindings_[size_t(state_)]);
+    const float t = ClipTime();
+    // A one-shot clip held at its end shows the same pose at every step.
+    const bool bonesStill = bonesApplied_ && bonesTime_ == t && !st.loop;
+    const bool bonesNow = world().drawsEveryFrame && !bonesStill;
+    if (!world().drawsEveryFrame && !bonesStill) posePending_ = true;
+    const StateBinding& bound = bindings_[size_t(state_)];
+    if (!bonesNow && bound.bonesOnly) return;
     uint32_t gen = generation_;
-    for (size_t i = 0; i < n; ++i) {
-        const AnimationCurve& c = clip->curves[i];
-        GameObject* o = bindings_[i].target.get();
+    const auto& tracks = bound.tracks;
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        const Track& tr = tracks[i];
+        if (tr.other < 0) {
+            if (!tr.bone || bonesNow) ApplyTrack(*clip, tr, t);
+            continue;
+        }
+        GameObject* o = tr.target.get();
         if (!o) continue;
-        float v = c.Evaluate(t);
-        switch (c.property) {
-            case AnimProperty::PositionX: o->localPosition.x = v; break;
-            case AnimProperty::PositionY: o->localPosition.y = v; break;
-            case AnimProperty::PositionZ: o->localPosition.z = v; break;
-            case AnimProperty::ScaleX: o->localScale.x = v; break;
-            case AnimProperty::ScaleY: o->localScale.y = v; break;
-            case AnimProperty::ScaleZ: o->localScale.z = v; break;
-            case AnimProperty::RotationX:
-            case AnimProperty::RotationY:
-            case AnimProperty::RotationZ: {
-                // The first rotation curve of a target composes all of its rotation
-                // curves; axes without a curve keep the angles from when it was bound.
-                bool leader = true;
-                for (size_t j = 0; j < i && leader; ++j)
-                    if (bindings_[j].target == o && clip->curves[j].property >= AnimProperty::RotationX &&
-                        clip->curves[j].property <= AnimProperty::RotationZ)
-                        leader = false;
-                if (!leader) break;
-                Vec3 e = bindings_[i].restEuler;
-                for (size_t j = i; j < n; ++j) {
-                    const AnimationCurve& cj = clip->curves[j];
-                    if (bindings_[j].target != o) continue;
-                    float vj = j == i ? v : cj.Evaluate(t);
-                    if (cj.property == AnimProperty::RotationX) e.x = vj;
-                    if (cj.property == AnimProperty::RotationY) e.y = vj;
-                    if (cj.property == AnimProperty::RotationZ) e.z = vj;
-                }
-                o->localRotation = Quat::Euler(e);
-                break;
-            }
-            case AnimProperty::Active:
-                if (o->activeSelf() != (v >= 0.5f)) o->SetActive(v >= 0.5f);
-                break;
-            case AnimProperty::Custom:
-                if (c.setter) c.setter(*o, v);
-                break;
+        const AnimationCurve& c = clip->curves[size_t(tr.other)];
+        const float v = c.Evaluate(t);
+        if (c.property == AnimProperty::Active) {
+            if (o->activeSelf() != (v >= 0.5f)) o->SetActive(v >= 0.5f);
+        } else if (c.setter) {
+            c.setter(*o, v);
         }
         // Activation hooks may have switched or stopped this animator.
         if (gen != generation_ || !running_) return;
+    }
+    if (bonesNow) {
+        bonesApplied_ = true;
+        bonesTime_ = t;
     }
 }
 

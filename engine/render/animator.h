@@ -18,12 +18,24 @@
 // Deactivation: when the animator stops being active and enabled its parameters go back
 // to the controller's defaults; when it becomes active again it restarts the default
 // state at time 0. Parameters set while inactive are kept for that restart.
+//
+// Cost: a state's clip is bound when the state is entered: its curves are gathered per
+// target object (the paths resolved once and kept until the world's hierarchy changes),
+// so a step evaluates each target's curves once and composes its rotation once. The
+// bones of skinned bodies under the animator are a pose that only drawing reads: in a
+// world that does not draw every frame (headless runs) their curves are applied only
+// when something draws (RenderWorld::PrepareDraw), when the state changes and when the
+// animator stops, never in between; a one-shot clip that has reached its end applies
+// its bones' pose once and then nothing. Every other curve (activations, custom
+// properties, transforms of anything else, such as UI scales that hit tests read) is
+// applied at every step, as the game observes it.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/render/phase_list.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/render/animation.h"
@@ -149,13 +161,30 @@ public:
     // RenderWorld in Phase::Animation.
     void Step(float dt);
 
+    // Applies the bones' pose of the last step if it was left for drawing (see the banner).
+    void ApplyPendingPose();
+
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    struct Binding {
+    PhaseSlot phaseSlot_;  // this component's entry in its module's list
+    // One target object of the bound clip: its transform curves (-1: none; where a clip
+    // has several curves of one property, the last one counts), or one activation or
+    // custom curve. In the clip's order of first appearance.
+    struct Track {
         Ref<GameObject> target;
-        Vec3 restEuler;  // Euler angles at bind: the axes a clip leaves alone keep these
+        int curve[9];        // position x y z, rotation x y z, scale x y z
+        int other = -1;      // an activation or custom curve (then curve[] is unused)
+        bool bone = false;   // a bone of a skinned body: drawing alone reads it
+        bool partialRotation = false;  // rotated on some axes only
+        Vec3 restEuler{};    // Euler angles at entry: the axes a clip leaves alone keep these
+    };
+    struct StateBinding {
+        uint64_t tree = 0;       // the animator object's treeVersion() when resolved; 0: never
+        size_t curves = 0;       // the clip's curve count when resolved
+        bool bonesOnly = false;  // every track is a bone's
+        std::vector<Track> tracks;
     };
     int ParamIndex(std::string_view name, AnimatorParamType type) const;
     void EnterState(int s, float normalizedTime);
@@ -163,7 +192,11 @@ private:
     bool ConditionsHold(const AnimatorTransition& t) const;
     void FireEvents(double from, double to, bool includeFrom);
     void Apply();
+    void ApplyTrack(const AnimationClip& clip, const Track& tr, float t);
+    void ApplyBones(const AnimationClip& clip, float t);
+    float ClipTime() const;
     void Bind(int s);
+    void Resolve(const AnimationClip& clip, StateBinding& b);
     void ResetParameters();
 
     AnimatorControllerRef controller_;
@@ -173,7 +206,11 @@ private:
     bool running_ = false;    // between OnEnable and OnDisable
     bool fresh_ = true;       // state entered and not yet stepped: events at 0 are due
     uint32_t generation_ = 0;  // bumped by every state change (event handlers may switch)
-    std::vector<Binding> bindings_;  // per curve of the current state's clip
+    std::vector<StateBinding> bindings_;  // per state of the controller, resolved on entry
+    bool quiet_ = false;        // no transition can fire until a parameter or the state changes
+    bool posePending_ = false;  // the bones' pose of the last step is not applied yet
+    bool bonesApplied_ = false;  // the bones show the pose at bonesTime_ of this state
+    float bonesTime_ = 0;
 };
 
 }  // namespace qv

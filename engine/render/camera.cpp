@@ -20,8 +20,8 @@ Camera* Camera::main() {
     return tagged ? tagged : first;
 }
 
-void Camera::OnEnable() { RenderWorld::Of(world()).cameras.Add(this); }
-void Camera::OnDisable() { RenderWorld::Of(world()).cameras.Remove(this); }
+void Camera::OnEnable() { RenderWorld::Of(world()).cameras.Add(this, phaseSlot_); }
+void Camera::OnDisable() { RenderWorld::Of(world()).cameras.Remove(this, phaseSlot_); }
 
 float Camera::aspect() const {
     const World& w = world();

@@ -14,6 +14,7 @@
 // the origin off the root of the object's hierarchy, one float subtraction that is exact
 // when the two are close, and composes the rest from small numbers; ViewMatrixFrom is the
 // view for points placed that way. A scene 1000 km out then draws like one at the origin.
+#include "engine/render/phase_list.h"
 #include "engine/core/world.h"
 
 namespace qv {
@@ -57,6 +58,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    PhaseSlot phaseSlot_;  // this component's entry in its module's list
 };
 
 // LocalToWorld and position of `o` with `origin` subtracted before the hierarchy's

@@ -32,12 +32,12 @@ void ParticleSystem::EnsurePool() {
 }
 
 void ParticleSystem::OnEnable() {
-    RenderWorld::Of(world()).particleSystems.Add(this);
+    RenderWorld::Of(world()).particleSystems.Add(this, phaseSlot_);
     if (playOnAwake) Play();
 }
 
 void ParticleSystem::OnDisable() {
-    RenderWorld::Of(world()).particleSystems.Remove(this);
+    RenderWorld::Of(world()).particleSystems.Remove(this, phaseSlot_);
     Stop(true);
 }
 

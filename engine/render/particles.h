@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/phase_list.h"
 #include "engine/core/object.h"
 #include "engine/render/material.h"
 
@@ -104,6 +105,7 @@ public:
     void OnDisable() override;
 
 private:
+    PhaseSlot phaseSlot_;  // this component's entry in its module's list
     void EnsurePool();
     void Spawn(const Mat4& toWorld, bool world);
     std::vector<Particle> pool_;

@@ -4,28 +4,44 @@
 // Components add themselves when they become active and enabled and remove themselves
 // when they stop; ForEach visits the live ones in creation order. Adding or removing
 // during a ForEach is safe: a removed entry is skipped, an added one waits for the next
-// ForEach. Tidying (sorting, dropping removed entries) happens outside iteration only, so
-// a steady frame allocates nothing.
+// ForEach. Tidying (dropping removed entries, putting re-added ones back in their place)
+// happens outside iteration only, so a steady frame allocates nothing.
+//
+// Costs: each component keeps a PhaseSlot, the position of its entry, which the list
+// keeps up to date, so removal is O(1). Adding is O(1); a component that comes back
+// (an older one added after newer ones, as pooled copies are) is put back in order at
+// the next tidy by a binary search and a move of the entries after it, never by a sort
+// of the whole list.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
 namespace qv {
 
+// Where a component's entry lies in the one PhaseList it belongs to.
+struct PhaseSlot {
+    static constexpr uint32_t kNone = 0xffffffffu;
+    uint32_t index = kNone;
+};
+
 template <class T>
 class PhaseList {
 public:
-    void Add(T* c) {
+    void Add(T* c, PhaseSlot& slot) {
+        if (slot.index != PhaseSlot::kNone) return;  // already listed
         // Dropping removed entries before growing keeps a list that nobody walks (the
         // renderers of a headless run) at its live size instead of growing for ever.
         if (items_.size() == items_.capacity()) Tidy();
-        items_.push_back({c->creationIndex(), c});
-        dirty_ = true;
+        const uint64_t order = c->creationIndex();
+        if (!items_.empty() && items_.back().order > order) unordered_ = true;
+        slot.index = uint32_t(items_.size());
+        items_.push_back({order, c, &slot});
     }
-    void Remove(T* c) {
-        for (auto& e : items_)
-            if (e.item == c) e.item = nullptr;
-        dirty_ = true;
+    void Remove(T* c, PhaseSlot& slot) {
+        if (slot.index == PhaseSlot::kNone || slot.index >= items_.size() || items_[slot.index].item != c) return;
+        items_[slot.index] = {items_[slot.index].order, nullptr, nullptr};
+        slot.index = PhaseSlot::kNone;
+        ++removed_;
     }
     template <class F>
     void ForEach(F&& f) {
@@ -62,17 +78,40 @@ private:
     struct Entry {
         uint64_t order;
         T* item;
+        PhaseSlot* slot;
     };
     void Tidy() {
-        if (!dirty_ || iterating_) return;
-        std::erase_if(items_, [](const Entry& e) { return e.item == nullptr; });
-        // Creation indices are unique, so a plain sort gives creation order; unlike a
-        // stable sort it needs no temporary buffer, so tidying allocates nothing.
-        std::sort(items_.begin(), items_.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
-        dirty_ = false;
+        if ((!removed_ && !unordered_) || iterating_) return;
+        size_t first = items_.size();  // the first entry whose position changed
+        if (removed_) {
+            size_t out = 0;
+            for (size_t i = 0; i < items_.size(); ++i) {
+                if (!items_[i].item) {
+                    first = std::min(first, i);
+                    continue;
+                }
+                items_[out++] = items_[i];
+            }
+            items_.resize(out);
+            removed_ = 0;
+        }
+        if (unordered_) {
+            // Entries before the first out-of-order one are sorted; each later entry is
+            // moved back to its place among those before it (creation indices are unique).
+            for (size_t i = 1; i < items_.size(); ++i) {
+                if (items_[i - 1].order < items_[i].order) continue;
+                auto at = std::upper_bound(items_.begin(), items_.begin() + long(i), items_[i].order,
+                                           [](uint64_t o, const Entry& e) { return o < e.order; });
+                first = std::min(first, size_t(at - items_.begin()));
+                std::rotate(at, items_.begin() + long(i), items_.begin() + long(i) + 1);
+            }
+            unordered_ = false;
+        }
+        for (size_t i = first; i < items_.size(); ++i) items_[i].slot->index = uint32_t(i);
     }
     std::vector<Entry> items_;
-    bool dirty_ = false;
+    uint32_t removed_ = 0;
+    bool unordered_ = false;
     int iterating_ = 0;
 };
 

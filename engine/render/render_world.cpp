@@ -13,4 +13,8 @@ void RenderWorld::RunPhase(Phase p) {
     particleSystems.ForEach([dt](ParticleSystem& s) { s.Simulate(dt); });
 }
 
+void RenderWorld::PrepareDraw() {
+    animators.ForEach([](Animator& a) { a.ApplyPendingPose(); });
+}
+
 }  // namespace qv

@@ -28,6 +28,9 @@ public:
     PhaseList<Animator> animators;
 
     void RunPhase(Phase p) override;
+    // Brings everything that drawing reads up to date (the bones' poses animators left
+    // for drawing); a renderer calls it before it draws a frame.
+    void PrepareDraw();
 
 private:
     World& world_;

@@ -57,8 +57,8 @@ MaterialRef Renderer::material() {
     return materials()[0];
 }
 
-void Renderer::OnEnable() { RenderWorld::Of(world()).renderers.Add(this); }
-void Renderer::OnDisable() { RenderWorld::Of(world()).renderers.Remove(this); }
+void Renderer::OnEnable() { RenderWorld::Of(world()).renderers.Add(this, phaseSlot_); }
+void Renderer::OnDisable() { RenderWorld::Of(world()).renderers.Remove(this, phaseSlot_); }
 
 // ---- MeshRenderer --------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/phase_list.h"
 #include "engine/core/object.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -54,6 +55,7 @@ protected:
     explicit Renderer(RendererKind k) : kind_(k) {}
 
 private:
+    PhaseSlot phaseSlot_;  // this component's entry in its module's list
     RendererKind kind_;
     std::vector<MaterialRef> mats_;
     std::vector<bool> own_;

@@ -4,6 +4,7 @@
 #include "core/global_data.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics.h"
 #include "engine/render/animator.h"
 #include "engine/render/renderers.h"
 #include "engine/render/skinned.h"
@@ -45,6 +46,8 @@ void EnemyController::SpawnEnemy() {
             enemy->SetPosition(at->position());
     ++currentEnemy;
     currentInterval = 0;
+    // Its trigger was switched off when it fell (see Die).
+    if (auto* trigger = enemy->GetComponentInChildren<qv::Collider>(true)) trigger->SetEnabled(true);
     enemy->SetActive(true);
 }
 
@@ -67,6 +70,9 @@ void EnemyController::SetCostume() {
 
 void EnemyController::Die(PlayerView& pv) {
     pv.isDead = true;
+    // No contact rule acts on a fallen opponent, on either side: his trigger goes off, so
+    // the crowd lying on the pitch costs the contact search nothing.
+    if (auto* trigger = pv.gameObject().GetComponentInChildren<qv::Collider>()) trigger->SetEnabled(false);
     if (pv.anim) pv.anim->SetInteger("EnemyFall", indexAnimFall);
     indexAnimFall = indexAnimFall == 4 ? 1 : indexAnimFall + 1;
     if (isActiveAndEnabled()) StartRoutine(DisableLater(qv::Ref<qv::GameObject>(pv.gameObject())));

@@ -3,6 +3,7 @@
 #include <doctest/doctest.h>
 
 #include <any>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -286,4 +287,57 @@ TEST_CASE("animator: curves move child objects by path, with speeds applied") {
     an.Play("open", 0.25f);
     w.Frame(1.0);  // 0.25 + 1.0 -> 1.25 of the clip -> wraps to 0.25
     CHECK(box->localPosition.y == doctest::Approx(0.5f));
+}
+
+TEST_CASE("animator: in a world that does not draw every frame, bones wait for drawing; the rest does not") {
+    // A rig with one bone of a skinned body and one plain child, both moved by a run
+    // clip; a one-shot fall moves the bone and ends at its last key.
+    auto run = Clip("run", 1, true);
+    run->AddCurve("Bone", AnimProperty::PositionX, {{0, 0}, {1, 10}});
+    run->AddCurve("Bone", AnimProperty::RotationZ, {{0, 0}, {1, 90}});
+    run->AddCurve("Plain", AnimProperty::PositionX, {{0, 0}, {1, 10}});
+    auto fall = Clip("fall", 0.5f);
+    fall->AddCurve("Bone", AnimProperty::PositionX, {{0, 0}, {0.5f, -4}});
+    auto ctrl = std::make_shared<AnimatorController>("rig");
+    ctrl->AddParameter("down", AnimatorParamType::Trigger);
+    ctrl->AddState("run", run);
+    int down = ctrl->AddState("fall", fall);
+    ctrl->AddAnyStateTransition(down).WhenTrigger("down");
+
+    for (bool draws : {true, false}) {
+        CAPTURE(draws);
+        World w;
+        w.drawsEveryFrame = draws;
+        GameObject* root = w.CreateObject("rig");
+        GameObject* bone = w.CreateObject("Bone", root);
+        GameObject* plain = w.CreateObject("Plain", root);
+        root->AddComponent<SkinnedMeshRenderer>().bones.emplace_back(bone);
+        auto& an = root->AddComponent<Animator>(ctrl);
+        w.Frame(0.25);
+        CHECK(plain->localPosition.x == doctest::Approx(2.5f));
+        CHECK(bone->localPosition.x == (draws ? doctest::Approx(2.5f) : doctest::Approx(0)));
+        RenderWorld::Of(w).PrepareDraw();
+        CHECK(bone->localPosition.x == doctest::Approx(2.5f));
+        CHECK(bone->localRotation == Quat::Euler(0, 0, 22.5f));
+        w.Frame(0.25);
+        // Entering the fall shows the run's last pose first, as every step would have.
+        an.SetTrigger("down");
+        w.Frame(0.5);  // the switch, then the whole fall
+        RenderWorld::Of(w).PrepareDraw();
+        CHECK(bone->localPosition.x == doctest::Approx(-4));
+        CHECK(bone->localRotation == Quat::Euler(0, 0, 45));  // the fall leaves rotation alone
+        // The fall is over: its pose is not applied again.
+        bone->localPosition.x = 7;
+        w.Frame(0.25);
+        RenderWorld::Of(w).PrepareDraw();
+        CHECK(bone->localPosition.x == 7);
+    }
+}
+
+TEST_CASE("animator: a curve read at a time that is not a number holds its first key") {
+    AnimationCurve c;
+    c.keys = {{0, 1}, {1, 2}, {2, 3}};
+    CHECK(c.Evaluate(std::nanf("")) == 1);
+    CHECK(c.Evaluate(1.5f) == doctest::Approx(2.5f));
+    CHECK(c.Evaluate(5) == 3);
 }

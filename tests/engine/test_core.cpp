@@ -360,3 +360,52 @@ TEST_CASE("core: the seeded random generator repeats and keeps its ranges") {
     CHECK(sawTop);
     CHECK(Random::Range(3, 3) == 3);
 }
+
+namespace {
+std::vector<std::string> g_steps;
+struct Stepper : Component {
+    std::string tag;
+    Component* enable = nullptr;   // switched on during this one's step
+    Component* disable = nullptr;  // switched off during this one's step
+    void OnUpdate() override {
+        g_steps.push_back(tag);
+        if (enable) enable->SetEnabled(true);
+        if (disable) disable->SetEnabled(false);
+    }
+};
+// Steps through its base: a type that inherits an override is stepped too.
+struct InheritsStep : Stepper {};
+struct LateOnly : Component {
+    void OnLateUpdate() override { g_steps.push_back("late"); }
+};
+}  // namespace
+
+TEST_CASE("core: live components are stepped in creation order, switched on or off by an earlier step") {
+    World w;
+    GameObject* o = w.CreateObject("o");
+    auto& a = o->AddComponent<Stepper>();
+    auto& b = o->AddComponent<InheritsStep>();
+    auto& c = o->AddComponent<Stepper>();
+    auto& d = o->AddComponent<Stepper>();
+    o->AddComponent<LateOnly>();
+    a.tag = "a", b.tag = "b", c.tag = "c", d.tag = "d";
+    w.Frame(1.0 / 60);  // started
+    c.SetEnabled(false);
+    a.enable = &c;   // later in creation order: stepped in the same frame
+    b.disable = &d;  // later: not stepped any more
+    g_steps.clear();
+    w.Frame(1.0 / 60);
+    CHECK(g_steps == std::vector<std::string>{"a", "b", "c", "late"});
+    // An earlier one switched on by a later one waits for the next frame.
+    a.enable = nullptr;
+    b.disable = nullptr;
+    a.SetEnabled(false);
+    d.SetEnabled(true);
+    d.enable = &a;
+    g_steps.clear();
+    w.Frame(1.0 / 60);
+    CHECK(g_steps == std::vector<std::string>{"b", "c", "d", "late"});
+    g_steps.clear();
+    w.Frame(1.0 / 60);
+    CHECK(g_steps == std::vector<std::string>{"a", "b", "c", "d", "late"});
+}

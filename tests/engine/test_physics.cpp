@@ -392,3 +392,34 @@ TEST_CASE("physics: the grid finds exactly the pairs a brute-force search finds"
         CHECK(totalBegins > 100);  // the scene is dense enough to mean something
     }
 }
+
+TEST_CASE("physics: a crowd in one cell pairs only colliding layers, in creation order however colliders come back") {
+    World w;
+    auto& physics = w.Module<PhysicsModule>();
+    physics.SetLayerCollision(9, 9, false);
+    // Twenty chasers on layer 9 piled on one spot with a body each, and one target on
+    // layer 8: only target-chaser pairs may begin, each once, whatever the pile's size.
+    std::vector<GameObject*> chasers;
+    for (int i = 0; i < 20; ++i) {
+        GameObject* o = Body(Sphere(w, "c" + std::to_string(i), {0.01f * float(i), 0, 0}, 0.5f));
+        o->layer = 9;
+        chasers.push_back(o);
+    }
+    GameObject* target = Sphere(w, "t", {0, 0, 0}, 0.5f);
+    target->layer = 8;
+    // Pooled copies come back in another order than they were made; the contacts of a
+    // step still go out by the creation order of their colliders.
+    for (int i : {3, 17, 0, 11}) chasers[size_t(i)]->SetActive(false);
+    physics.Step();
+    for (int i : {11, 0, 17, 3}) chasers[size_t(i)]->SetActive(true);
+    g_heard.clear();
+    physics.Step();
+    std::vector<std::string> expected;
+    for (int i : {0, 3, 11, 17}) {
+        expected.push_back("c" + std::to_string(i) + "<t");
+        expected.push_back("t<c" + std::to_string(i));
+    }
+    CHECK(g_heard == expected);
+    CHECK(physics.overlapCount() == 20);
+    CHECK(physics.colliderCount() == 21);
+}

@@ -28,6 +28,7 @@ public:
     void OpenURL(const std::string& url) override { openedURLs_.push_back(url); }
     void Quit() override { ++quitRequests_; }
     bool CaptureScreen(std::vector<uint8_t>& rgb, int& width, int& height) override;
+    bool drawsEveryFrame() const override { return false; }
 
     // Every address opened since the program started, oldest first.
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
