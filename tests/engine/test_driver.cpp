@@ -3,11 +3,6 @@
 // and state paths are also exercised in-process.
 #include <doctest/doctest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -20,75 +15,13 @@
 #include "engine/core/json.h"
 #include "engine/core/program.h"
 #include "engine/ui/ui.h"
-
-extern char** environ;
+#include "tests/engine/driver_runs.h"
 
 namespace fs = std::filesystem;
 using qv::Json;
-
-namespace {
-
-struct Run {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A fresh folder per test case, with the data folder inside it.
-struct Sandbox {
-    fs::path dir;
-    Sandbox() {
-        static int counter = 0;
-        dir = fs::temp_directory_path() /
-              ("qv-driver-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~Sandbox() { fs::remove_all(dir); }
-    fs::path data() const { return dir / "data"; }
-
-    // Runs the program with `args` (no shell); standard input from `input`.
-    Run Exec(std::vector<std::string> args, const std::string& input = "") const {
-        fs::path in = dir / "stdin", out = dir / "stdout", err = dir / "stderr";
-        std::ofstream(in, std::ios::binary) << input;
-        std::vector<char*> argv;
-        std::string exe = QV_EXE;
-        argv.push_back(exe.data());
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        Run r;
-        int rc = posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&fa);
-        REQUIRE(rc == 0);
-        int ws = 0;
-        REQUIRE(waitpid(pid, &ws, 0) == pid);
-        r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
-        r.out = ReadFile(out);
-        r.err = ReadFile(err);
-        return r;
-    }
-
-    // Plays `script` headless with seed 1 on this sandbox's data folder.
-    Run Play(const std::string& script) const {
-        fs::path file = dir / "script.qvs";
-        std::ofstream(file, std::ios::binary) << script;
-        return Exec({"--headless", "--seed", "1", "--data", data().string(), "--script", file.string()});
-    }
-};
-
-}  // namespace
+using driver_runs::PlayHere;
+using driver_runs::Run;
+using driver_runs::Sandbox;
 
 TEST_CASE("driver: frames run and the state counts them") {
     Sandbox box;
@@ -460,18 +393,6 @@ qv::GameObject* Element(qv::World& w, const char* name, qv::GameObject* parent, 
 
 // Plays a script in this process against the program's world; returns status and stderr
 // (standard output goes to `printed` when given).
-std::pair<int, std::string> PlayHere(const std::string& text, std::string* printed = nullptr) {
-    std::string error;
-    auto script = app::ParseScript(text, error);
-    REQUIRE_MESSAGE(script, error);
-    std::ostringstream out, err;
-    app::RunContext ctx;
-    ctx.out = &out;
-    ctx.err = &err;
-    int status = app::RunScript(*script, ctx);
-    if (printed) *printed = out.str();
-    return {status, err.str()};
-}
 
 }  // namespace
 
