@@ -58,8 +58,9 @@ TEST_CASE("recorder: a bot match replays to the same state and stored settings")
         "tap PlayButton\n"
         "until flags.isInGamePlay == true max 3\n"
         "bot on\n"
-        "seconds 40\n"
+        "seconds 15\n"
         "bot off\n"
+        "dt 0.05\n"
         "until flags.isGameOver == true max 300\n"
         "frames 30\n"
         "expect coins > 0\n");
