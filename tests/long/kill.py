@@ -19,6 +19,7 @@ import sys
 import threading
 import time
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import common  # noqa: E402
 import strict_settings  # noqa: E402
@@ -126,7 +127,7 @@ class Worker:
         self.check(mode, [l.rstrip("\n") for l in out])
 
     def check(self, mode, lines):
-        broken = glob.glob(os.path.join(self.data, "settings.txt.broken-*"))
+        broken = [b for b in glob.glob(os.path.join(self.data, "settings.txt.broken-*")) if not b.endswith(".seen")]
         if broken:
             self.problems.append("the game set the settings aside: " + ", ".join(broken))
             for b in broken:
