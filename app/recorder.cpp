@@ -94,6 +94,8 @@ struct Recording {
     int64_t clockSeconds = 0;
     double clockFraction = 0;
 
+    int64_t clockStart = 0;             // the wall clock at launch
+    std::string settingLines;           // the `set-pref`s of the settings at launch
     // Formatted at launch, so that the crash path only copies bytes.
     std::string header;                 // up to and with `seed`, without `del-pref`s
     std::vector<std::string> launchKeys;  // sorted
@@ -170,21 +172,11 @@ std::string Header(const Recording& r, bool deleteNewKeys) {
     return h;
 }
 
-void StartRecording(Recording& r, uint64_t seed) {
-    r.seed = seed;
-    r.size.store(0);
-    r.pending.store(0);
-    r.frames.store(0);
-    r.framesRun.store(0);
-    r.stoppedAt.store(-1);
-    r.dt = kDefaultDt;
-    r.clockSeconds = qv::Clock::NowSeconds();
-    r.clockFraction = 0;
-    std::string settingLines;
-    DescribeSettings(settingLines, r.launchKeys);
-    std::sort(r.launchKeys.begin(), r.launchKeys.end());
+// The texts the crash path writes as they stand: the header and the report around its
+// reason. Again when the screen size is known better.
+void FormatTexts(Recording& r) {
     char clock[64];
-    size_t clockSize = FormatClock(clock, sizeof clock, r.clockSeconds);
+    size_t clockSize = FormatClock(clock, sizeof clock, r.clockStart);
     std::string size;
     if (r.width != 540 || r.height != 960)
         size = " --size " + std::to_string(r.width) + "x" + std::to_string(r.height);
@@ -193,7 +185,27 @@ void StartRecording(Recording& r, uint64_t seed) {
                "# Play it again: quorvane --headless" + size +
                " --script last-match.qvs (--data DIR keeps the replay's settings apart)\n"
                "# The wall clock, the stored settings and the seed at launch:\n" +
-               std::string(clock, clockSize) + settingLines + "seed " + std::to_string(seed) + "\n";
+               std::string(clock, clockSize) + r.settingLines + "seed " + std::to_string(r.seed) + "\n";
+    r.reportHead = std::string(Version()) + " stopped: ";
+    r.reportTail = ".\nThe run up to that frame is recorded beside this report in " +
+                   std::string(Recorder::kFileName) + "; play it again with\n  quorvane --headless" + size +
+                   " --data DIR --script " + r.path +
+                   "\n(a fresh DIR: the settings of this folder are those the run left)\n";
+}
+
+void StartRecording(Recording& r, uint64_t seed) {
+    r.seed = seed;
+    r.size.store(0);
+    r.pending.store(0);
+    r.frames.store(0);
+    r.framesRun.store(0);
+    r.stoppedAt.store(-1);
+    r.dt = kDefaultDt;
+    r.clockStart = r.clockSeconds = qv::Clock::NowSeconds();
+    r.clockFraction = 0;
+    DescribeSettings(r.settingLines, r.launchKeys);
+    std::sort(r.launchKeys.begin(), r.launchKeys.end());
+    FormatTexts(r);
 }
 
 // ---- appending lines ------------------------------------------------------------
@@ -306,9 +318,13 @@ void OnFrame(double dt) {
     qv::World& w = qv::Program::Get().world();
     if (r.systemClock) SampleClock(r);
     if (w.screenWidth != r.width || w.screenHeight != r.height) {
-        Line(r, "# the screen changed size here: a replay keeps the size it started with\n");
+        // A window's drawable decides the size after launch: before the first frame that
+        // is the size to replay with; later, a replay cannot follow.
+        if (r.frames.load() > 0 || r.size.load() > 0)
+            Line(r, "# the screen changed size here: a replay keeps the size it started with\n");
         r.width = w.screenWidth;
         r.height = w.screenHeight;
+        if (r.frames.load() == 0 && r.size.load() == 0) FormatTexts(r);
     }
     for (const qv::InputEvent& e : w.input().queued()) RecordEvent(r, e);
     if (std::memcmp(&dt, &r.dt, sizeof dt) != 0) {
@@ -478,13 +494,6 @@ void Recorder::Begin(const std::filesystem::path& dataFolder, uint64_t seed, int
     r.tmpPath = r.path + "." + pid + ".tmp";
     r.reportPath = (dataFolder / Recorder::kReportName).string();
     r.reportTmpPath = r.reportPath + "." + pid + ".tmp";
-    r.reportHead = std::string(Version()) + " stopped: ";
-    r.reportTail = ".\nThe run up to that frame is recorded beside this report in " +
-                   std::string(Recorder::kFileName) + "; play it again with\n  quorvane --headless" +
-                   (width != 540 || height != 960
-                        ? " --size " + std::to_string(width) + "x" + std::to_string(height)
-                        : std::string()) +
-                   " --data DIR --script " + r.path + "\n(a fresh DIR: the settings of this folder are those the run left)\n";
     StartRecording(r, seed);
     InstallCrashHandlers();
     qv::Program::Get().SetFrameTap(OnFrame);
