@@ -482,7 +482,7 @@ void Recorder::Begin(const std::filesystem::path& dataFolder, uint64_t seed, int
     r.active = false;
     capacity = std::max(capacity, kReserve * 2);
     if (r.capacity != capacity) {
-        r.buffer = std::make_unique_for_overwrite<char[]>(capacity);
+        r.buffer.reset(new char[capacity]);  // not zeroed: only written bytes are read
         r.capacity = capacity;
     }
     r.systemClock = systemClock;
