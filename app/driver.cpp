@@ -5,9 +5,11 @@
 #include <map>
 #include <ostream>
 
+#include "app/recorder.h"
 #include "app/registry.h"
 #include "engine/core/log.h"
 #include "engine/core/program.h"
+#include "engine/core/random.h"
 #include "engine/platform/headless/headless.h"
 #include "engine/storage/settings.h"
 #include "engine/ui/ui.h"
@@ -45,16 +47,21 @@ public:
             *ctx_.err << f.message << std::endl;
             return 1;
         } catch (const std::exception& e) {
-            *ctx_.err << "line " << current->line << ": the game failed: " << e.what() << std::endl;
-            return 3;
+            return GameFailed(*current, std::string("the game failed: ") + e.what());
         } catch (...) {
-            *ctx_.err << "line " << current->line << ": the game failed" << std::endl;
-            return 3;
+            return GameFailed(*current, "the game failed");
         }
         return 0;
     }
 
 private:
+    int GameFailed(const Command& c, const std::string& what) {
+        std::string message = "line " + std::to_string(c.line) + ": " + what;
+        *ctx_.err << message << std::endl;
+        Recorder::Fail(message);
+        return 3;
+    }
+
     [[noreturn]] void Fail(const Command& c, const std::string& what) {
         throw CheckFailed{"line " + std::to_string(c.line) + ": " + what};
     }
@@ -192,6 +199,7 @@ private:
                 if (!handler) Fail(c, c.words[0] + ": not available yet");
                 std::string error = (*handler)(c.words);
                 if (!error.empty()) Fail(c, c.words[0] + ": " + error);
+                Recorder::Command(c.words);
                 break;
             }
             case Command::ClockSet:
@@ -201,13 +209,28 @@ private:
                     ctx_.clock->Set(c.integer);
                 else
                     ctx_.clock->Advance(c.integer);
+                Recorder::Command(c.words);
                 break;
             case Command::SetPrefInt:
                 qv::Program::Get().settings().SetInt(c.name, int32_t(c.integer));
+                Recorder::Command(c.words);
                 break;
-            case Command::SetPrefString: qv::Program::Get().settings().SetString(c.name, c.words[3]); break;
-            case Command::DelPref: qv::Program::Get().settings().DeleteKey(c.name); break;
+            case Command::SetPrefString:
+                qv::Program::Get().settings().SetString(c.name, c.words[3]);
+                Recorder::Command(c.words);
+                break;
+            case Command::DelPref:
+                qv::Program::Get().settings().DeleteKey(c.name);
+                Recorder::Command(c.words);
+                break;
             case Command::Restart:
+                Recorder::Command(c.words);
+                qv::Program::Get().Restart();
+                steering_ = false;
+                break;
+            case Command::Seed:
+                qv::Random::Seed(uint64_t(c.integer));
+                Recorder::Relaunch(uint64_t(c.integer));
                 qv::Program::Get().Restart();
                 steering_ = false;
                 break;

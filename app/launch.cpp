@@ -8,6 +8,7 @@
 
 #include "app/desktop.h"
 #include "app/driver.h"
+#include "app/recorder.h"
 #include "app/version.h"
 #include "engine/core/clock.h"
 #include "engine/core/program.h"
@@ -25,6 +26,7 @@ Session::Session() = default;
 
 Session::~Session() {
     qv::Program& program = qv::Program::Get();
+    Recorder::End();
     if (settings_) {
         settings_->Flush();
         program.SetSettings(nullptr);
@@ -48,11 +50,13 @@ bool Session::Open(const Options& options, qv::Platform& platform, std::string& 
     program.world().screenWidth = options.width;
     program.world().screenHeight = options.height;
     program.SetPlatform(&platform);
+    Recorder::Begin(options.dataFolder, options.seed, options.width, options.height, !options.headless);
     try {
         InstallContent();
         program.Start();
     } catch (const std::exception& e) {
         error = std::string("the game failed to start: ") + e.what();
+        Recorder::Fail(error);
         return false;
     }
     return true;

@@ -47,6 +47,8 @@ const std::vector<CommandHelp>& CommandReference() {
          "change a stored setting, as an outside edit would"},
         {"restart", "quit and relaunch in-process: program-lifetime state is reset, stored "
                     "settings are kept"},
+        {"seed N", "seed every random draw with N and relaunch in-process (as `restart`): the "
+                   "run goes on as a launch with --seed N would (flight recordings start so)"},
         {"state", "print the state object as one JSON line"},
         {"prefs", "print every stored setting as one JSON object"},
         {"events", "print the analytics events sent since the last `events` (JSON array)"},
@@ -277,6 +279,15 @@ public:
             } else {
                 throw Failure{"set-pref type must be int or string, not '" + words_[2].text + "'"};
             }
+        } else if (cmd == "seed") {
+            Count(1, "seed N");
+            c.kind = Command::Seed;
+            const std::string& t = words_[1].text;
+            uint64_t seed = 0;
+            auto r = std::from_chars(t.data(), t.data() + t.size(), seed);
+            if (t.empty() || r.ec != std::errc{} || r.ptr != t.data() + t.size())
+                throw Failure{"seed needs a whole number of 0 or more, not '" + t + "'"};
+            c.integer = int64_t(seed);
         } else if (cmd == "del-pref") {
             Count(1, "del-pref KEY");
             c.kind = Command::DelPref;

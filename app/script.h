@@ -33,7 +33,7 @@ struct Command {
     enum Kind : uint8_t {
         Dt, Frames, Seconds, Until, Tap, PointerDown, PointerMove, PointerUp, Steer, SteerOff,
         Bot, Key, Plugin, ClockSet, ClockAdvance, SetPrefInt, SetPrefString, DelPref, Restart,
-        State, Prefs, Events, Log, Tree, Screenshot, Expect, ExpectPref, ExpectEvent,
+        Seed, State, Prefs, Events, Log, Tree, Screenshot, Expect, ExpectPref, ExpectEvent,
         ExpectNoEvent, Let, Echo, Quit,
     };
     Kind kind = Quit;
@@ -41,7 +41,7 @@ struct Command {
     std::vector<std::string> words;  // the line's words (Plugin commands get them)
     std::string name;                // NAME, PATH, KEY, FILE or TEXT, as the command has it
     double number = 0;               // dt, seconds, until's max, in seconds
-    int64_t integer = 0;             // frames; clock seconds; set-pref int value
+    int64_t integer = 0;             // frames; clock seconds; set-pref int value; seed (its bits)
     qv::Vec2 point{};                // pointer X Y; steer DX DY
     bool on = false;                 // bot on/off
     int key = 0;                     // key code

@@ -54,7 +54,7 @@ public:
     };
 
     // Starts the program with `args` (no shell); standard input from `input`.
-    Child Start(std::vector<std::string> args, const std::string& input = "") {
+    Child Start(std::vector<std::string> args, const std::string& input = "") const {
         const std::string n = std::to_string(++runs_);
         std::filesystem::path in = dir / ("stdin" + n);
         Child c{0, dir / ("stdout" + n), dir / ("stderr" + n)};
@@ -83,23 +83,23 @@ public:
         r.err = ReadFile(c.err);
         return r;
     }
-    Run Exec(std::vector<std::string> args, const std::string& input = "") { return Wait(Start(std::move(args), input)); }
+    Run Exec(std::vector<std::string> args, const std::string& input = "") const { return Wait(Start(std::move(args), input)); }
 
     // Starts `script` headless with `seed` on a data folder of its own, `name`, inside the
     // sandbox (data() when empty).
-    Child StartScript(const std::string& script, int seed = 1, const std::string& name = "") {
+    Child StartScript(const std::string& script, int seed = 1, const std::string& name = "") const {
         std::filesystem::path data = name.empty() ? this->data() : dir / name;
         return Start({"--headless", "--seed", std::to_string(seed), "--data", data.string(), "--script", "-"}, script);
     }
     // Plays `script` headless with seed 1 on this sandbox's data folder.
-    Run Play(const std::string& script) {
+    Run Play(const std::string& script) const {
         std::filesystem::path file = dir / "script.qvs";
         std::ofstream(file, std::ios::binary) << script;
         return Exec({"--headless", "--seed", "1", "--data", data().string(), "--script", file.string()});
     }
 
 private:
-    int runs_ = 0;
+    mutable int runs_ = 0;  // numbers each run's files
 };
 
 }  // namespace testing_support

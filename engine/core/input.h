@@ -41,6 +41,8 @@ public:
     void QueuePointerUp() { Queue({InputEvent::PointerUp, {}, 0}); }
     void QueuePointerUp(Vec2 p) { Queue({InputEvent::PointerUp, p, 0}); }
     void QueueKey(int code) { Queue({InputEvent::KeyDown, {}, code}); }
+    // The events queued so far, which the next frame applies, oldest first.
+    const std::vector<InputEvent>& queued() const { return queue_; }
     // Phase 1: clears last frame's "this frame" flags and applies the queued events.
     void BeginFrame();
     void Reset();

@@ -46,6 +46,7 @@ void Program::Start() {
 }
 
 void Program::Frame(double dt) {
+    if (frameTap_) frameTap_(dt);
     world_->Frame(dt);
     // Settings reach the disk at the end of the frame in which they changed.
     if (settings_) settings_->EndFrame();

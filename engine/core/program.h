@@ -55,6 +55,10 @@ public:
     void Start();
     void Frame(double dt);
     void Restart();
+    // Sees every frame just before it runs, with its frame time; the world's input queue
+    // then holds exactly the events the frame applies (the flight recorder). Null: none.
+    using FrameTap = void (*)(double dt);
+    void SetFrameTap(FrameTap tap) { frameTap_ = tap; }
     bool started() const { return started_; }
 
     // Program-lifetime state registers its reset here (see Static<T>).
@@ -75,6 +79,7 @@ private:
     Platform* platform_ = nullptr;
     std::function<void()> setup_;
     World::SceneBuilder scene_;
+    FrameTap frameTap_ = nullptr;
     bool started_ = false;
     std::optional<std::string> lastURL_;
     bool quitRequested_ = false;

@@ -187,12 +187,15 @@ void Batcher::Flush(const PassUniforms& u) {
         first = false;
 
         // Attribute pointers start at the batch's first vertex: its indices count from 0.
-        const char* base = reinterpret_cast<const char*>(size_t(b.firstVertex) * sizeof(Vertex));
+        // Offsets into the bound buffer, counted as integers: GL takes them as pointers, but
+        // arithmetic on a null pointer is undefined.
+        const size_t base = size_t(b.firstVertex) * sizeof(Vertex);
+        auto at = [base](size_t field) { return reinterpret_cast<const void*>(base + field); };
         const GLsizei stride = sizeof(Vertex);
-        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, base + offsetof(Vertex, position));
-        gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, base + offsetof(Vertex, normal));
-        gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(Vertex, uv));
-        gl.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(Vertex, rgba));
+        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, position)));
+        gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, normal)));
+        gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, uv)));
+        gl.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, rgba)));
         gl.DrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_SHORT,
                         reinterpret_cast<const void*>(size_t(b.firstIndex) * sizeof(uint16_t)));
         ++drawCalls_;

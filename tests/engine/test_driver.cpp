@@ -15,13 +15,13 @@
 #include "engine/core/json.h"
 #include "engine/core/program.h"
 #include "engine/ui/ui.h"
-#include "../program_run.h"
+#include "tests/engine/driver_runs.h"
 
 namespace fs = std::filesystem;
 using qv::Json;
-
-using testing_support::Run;
-using testing_support::Sandbox;
+using driver_runs::PlayHere;
+using driver_runs::Run;
+using driver_runs::Sandbox;
 
 TEST_CASE("driver: frames run and the state counts them") {
     Sandbox box;
@@ -393,18 +393,6 @@ qv::GameObject* Element(qv::World& w, const char* name, qv::GameObject* parent, 
 
 // Plays a script in this process against the program's world; returns status and stderr
 // (standard output goes to `printed` when given).
-std::pair<int, std::string> PlayHere(const std::string& text, std::string* printed = nullptr) {
-    std::string error;
-    auto script = app::ParseScript(text, error);
-    REQUIRE_MESSAGE(script, error);
-    std::ostringstream out, err;
-    app::RunContext ctx;
-    ctx.out = &out;
-    ctx.err = &err;
-    int status = app::RunScript(*script, ctx);
-    if (printed) *printed = out.str();
-    return {status, err.str()};
-}
 
 }  // namespace
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/json.h"
-#include "../program_run.h"
+#include "tests/program_run.h"
 
 using qv::Json;
 using testing_support::Run;

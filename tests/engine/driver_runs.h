@@ -1,0 +1,34 @@
+#pragma once
+// Playing scripts from tests: in a child process (tests/program_run.h: the built program,
+// with its exit status and output as a test runner sees them) or in this process (the
+// driver on this world).
+#include <doctest/doctest.h>
+
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "app/driver.h"
+#include "tests/program_run.h"
+
+namespace driver_runs {
+
+using testing_support::ReadFile;
+using testing_support::Run;
+using testing_support::Sandbox;
+
+// Plays `text` with the driver in this process, on the program's current world.
+inline std::pair<int, std::string> PlayHere(const std::string& text, std::string* printed = nullptr) {
+    std::string error;
+    auto script = app::ParseScript(text, error);
+    REQUIRE_MESSAGE(script, error);
+    std::ostringstream out, err;
+    app::RunContext ctx;
+    ctx.out = &out;
+    ctx.err = &err;
+    int status = app::RunScript(*script, ctx);
+    if (printed) *printed = out.str();
+    return {status, err.str()};
+}
+
+}  // namespace driver_runs
