@@ -1,7 +1,7 @@
 // The web program's entry (built only into the web page, in place of app/main.cpp):
 // seeds the random generator, installs the game's content and hands the page to the web
 // front end. The page name it publishes is the driver's `page` field, so the page, the
-// smoke test and scripts agree on what "the page" is; a page opened with ?script plays
+// browser tests and scripts agree on what "the page" is; a page opened with ?script plays
 // the script through the driver, as headless runs do.
 #include <cstdint>
 #include <ctime>
@@ -26,6 +26,7 @@ int main() {
         qv::Json page = app::State::Read("page");
         return page.isString() ? page.string() : std::string();
     };
+    options.state = [] { return app::State::Snapshot().Dump(); };
     options.runScript = [](const std::string& text, std::string& output) {
         std::string error;
         std::optional<app::Script> script = app::ParseScript(text, error);

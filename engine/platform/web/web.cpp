@@ -21,6 +21,7 @@
 #include "engine/sdk/sdk.h"
 #include "engine/sdk/share.h"
 #include "engine/storage/settings.h"
+#include "engine/ui/events.h"
 #include "engine/ui/font.h"
 
 // ---- the page's side -----------------------------------------------------------------
@@ -39,7 +40,7 @@ EM_JS(void, qv_web_offer_png, (const unsigned char* data, int size, const char* 
     var bytes = HEAPU8.slice(data, data + size);
     var fileName = UTF8ToString(name);
     var blob = new Blob([bytes], { type: "image/png" });
-    var link = location.origin + location.pathname;
+    var link = location.origin + location.pathname.replace(/index[.]html$/, "");
     var download = function() {
         var url = URL.createObjectURL(blob);
         var a = document.createElement("a");
@@ -97,8 +98,10 @@ EM_JS(void, qv_web_leave, (), {
 EM_JS(void, qv_web_vibrate, (int ms), {
     var s = window.quorvane || (window.quorvane = {});
     s.vibrations = (s.vibrations || 0) + 1;
+    // Browsers refuse (with a console error) a buzz before the player touched the page.
+    var touched = !navigator.userActivation || navigator.userActivation.hasBeenActive;
     try {
-        if (navigator.vibrate) navigator.vibrate(ms);
+        if (navigator.vibrate && touched) navigator.vibrate(ms);
     } catch (e) {
     }
 });
@@ -116,6 +119,11 @@ EM_JS(char*, qv_web_script_text, (), {
     var out = _malloc(size);
     stringToUTF8(text, out, size);
     return out;
+});
+
+// The page's ?ratio=N: draw at up to this device pixel ratio (for measuring); 0 if none.
+EM_JS(double, qv_web_ratio_asked, (), {
+    return Number(new URLSearchParams(location.search).get("ratio")) || 0;
 });
 
 EM_JS(void, qv_web_script_done, (int status, const char* output), {
@@ -227,6 +235,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE void qv_web_back() {
 // The page's goodbye screen shows (1) or the player came back (0).
 extern "C" EMSCRIPTEN_KEEPALIVE void qv_web_set_away(int away) {
     if (g_front) g_front->SetAway(WebFrontEnd::Away::Left, away != 0, MonotonicSeconds());
+}
+
+// For the page's tests: the driver's state object as JSON (valid until the next call).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* qv_web_state() {
+    static std::string text;
+    text = g_front && g_front->options().state ? g_front->options().state() : "null";
+    return text.c_str();
+}
+
+// For the page's tests: the centre of the active UI element at `path` ("PlayButton",
+// "freeGift/Button") in CSS pixels from the canvas's top-left corner, into xy[0..1].
+// 0 when there is no such element on screen.
+extern "C" EMSCRIPTEN_KEEPALIVE int qv_web_find(const char* path, double* xy) {
+    if (!g_front || !Program::Get().started()) return 0;
+    GameObject* target = Program::Get().world().Find(path);
+    std::optional<Vec2> at = target ? UI::ScreenCenterOf(target) : std::nullopt;
+    if (!at) return 0;
+    Vec2 css = g_front->pointer().ToCss(*at);
+    xy[0] = css.x;
+    xy[1] = css.y;
+    return 1;
 }
 
 // A phone is held sideways (1): the page covers the game with a hint until it turns back.
@@ -492,6 +521,7 @@ int RunWeb(const WebOptions& given) {
         LocalStorage().Remove(options.storageKey);
         Random::Seed(1);
     }
+    if (double asked = qv_web_ratio_asked(); asked > 0) options.maxPixelRatio = asked;
     std::string error;
     if (!front->Open(options, error)) {
         qv_web_fail(error.c_str());

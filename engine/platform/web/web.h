@@ -15,7 +15,8 @@
 // diagnostics on the console as plain log lines; the game's quit handed to the page
 // (which goes back to the previous page or says goodbye); and a small status the page
 // and tests can read: window.quorvane = {page, frames, firstFrameMs, hidden, perf,
-// pixelRatio, vibrations, script}.
+// pixelRatio, vibrations, script}; and for the page's tests, quorvaneTest.state() (the
+// driver's state object) and quorvaneTest.find(path) (where a UI element is on the page).
 //
 // Promises: frame time is the real time between animation frames, never clamped. While
 // the page is hidden (another tab, the phone locked), the game was left, or a phone is
@@ -61,6 +62,9 @@ struct WebOptions {
     // Plays a script against the started program (the driver): returns its exit status
     // and what it printed. Empty: ?script is not offered.
     std::function<int(const std::string& script, std::string& output)> runScript;
+    // The driver's state object as one line of JSON, for the page's tests
+    // (quorvaneTest.state()). Empty: null.
+    std::function<std::string()> state;
 };
 
 class WebFrontEnd final : public Platform {
@@ -103,6 +107,7 @@ public:
     // Event entry points for the page's callbacks (web.cpp); public for them only.
     void Queue(const InputEvent& e);
     PointerMap& pointer() { return pointer_; }
+    const WebOptions& options() const { return options_; }
 
 private:
     friend int RunWeb(const WebOptions& options);
