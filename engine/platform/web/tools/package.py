@@ -150,6 +150,14 @@ def icons(opts):
 
 # ---- the site ---------------------------------------------------------------------------
 
+
+def write(path, data):
+    """Replaces a file whole, so that a server reading it meanwhile gets the old or the new."""
+    with open(path + ".tmp", "wb") as f:
+        f.write(data)
+    os.replace(path + ".tmp", path)
+
+
 TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
          ".wasm": "application/wasm", ".data": "application/octet-stream", ".png": "image/png",
          ".webmanifest": "application/manifest+json", ".json": "application/json"}
@@ -183,8 +191,7 @@ def site(opts):
     html = html.replace("__QV_THEME__", theme)
     if not icon_files:
         print("package: no icons in %s (scripts/web draws them); the page has none" % icon_dir, file=sys.stderr)
-    with open(html_path, "w", encoding="utf-8") as f:
-        f.write(html)
+    write(html_path, html.encode("utf-8"))
 
     icons_listed = []
     for name, size, purpose in (("icon-192.png", 192, "any"), ("icon-512.png", 512, "any"),
@@ -195,9 +202,7 @@ def site(opts):
     manifest = {"name": opts.name, "short_name": opts.name, "start_url": "./", "scope": "./",
                 "display": "fullscreen", "orientation": "portrait", "theme_color": theme,
                 "background_color": theme, "icons": icons_listed}
-    with open(os.path.join(d, "manifest.webmanifest"), "w") as f:
-        json.dump(manifest, f, indent=1)
-        f.write("\n")
+    write(os.path.join(d, "manifest.webmanifest"), (json.dumps(manifest, indent=1) + "\n").encode())
 
     files = ["index.html"] + core + ["manifest.webmanifest"] + ["icons/" + n for n in icon_files]
     # The offline copy: the page (as its folder's address), the game, and the icons the
@@ -206,8 +211,7 @@ def site(opts):
                                                       if n in ("favicon.png", "apple-touch-icon.png")]
     sw = open(opts.sw, encoding="utf-8").read()
     sw = sw.replace("__QV_VERSION__", version).replace("__QV_FILES__", json.dumps(kept))
-    with open(os.path.join(d, "sw.js"), "w", encoding="utf-8") as f:
-        f.write(sw)
+    write(os.path.join(d, "sw.js"), sw.encode("utf-8"))
     files.append("sw.js")
 
     listing = {"version": version, "files": {}}
@@ -217,21 +221,16 @@ def site(opts):
         ext = os.path.splitext(name)[1]
         entry = {"type": TYPES.get(ext, "application/octet-stream"), "bytes": len(body),
                  "etag": '"%s"' % hashlib.sha256(body).hexdigest()[:16]}
-        for suffix in (".gz", ".br"):
-            if os.path.exists(path + suffix):
-                os.remove(path + suffix)
         if ext not in STORED:
-            with open(path + ".gz", "wb") as f:
-                f.write(gzip.compress(body, 9, mtime=0))
-            entry["gz"] = os.path.getsize(path + ".gz")
+            packed = gzip.compress(body, 9, mtime=0)
+            write(path + ".gz", packed)
+            entry["gz"] = len(packed)
             if brotli:
-                with open(path + ".br", "wb") as f:
-                    f.write(brotli.compress(body, quality=11))
-                entry["br"] = os.path.getsize(path + ".br")
+                packed = brotli.compress(body, quality=11)
+                write(path + ".br", packed)
+                entry["br"] = len(packed)
         listing["files"][name] = entry
-    with open(os.path.join(d, "site.json"), "w") as f:
-        json.dump(listing, f, indent=1)
-        f.write("\n")
+    write(os.path.join(d, "site.json"), (json.dumps(listing, indent=1) + "\n").encode())
     total = sum(e.get("gz", e["bytes"]) for e in listing["files"].values())
     print("package: %d files, %d bytes gzipped in all, version %s" % (len(files), total, version))
     return 0
