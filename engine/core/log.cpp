@@ -11,6 +11,7 @@ std::mutex g_mutex;
 std::deque<std::string> g_lines;
 size_t g_taken = 0;  // lines of g_lines already handed out by TakeNew
 bool g_echo = false;
+Log::Sink g_sink = nullptr;
 }  // namespace
 
 void Log::Write(std::string_view line) {
@@ -20,7 +21,9 @@ void Log::Write(std::string_view line) {
         g_lines.pop_front();
         if (g_taken > 0) --g_taken;
     }
-    if (g_echo) std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
+    if (!g_echo) return;
+    if (g_sink) g_sink(line);
+    else std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
 }
 
 std::vector<std::string> Log::TakeNew() {
@@ -38,6 +41,11 @@ std::vector<std::string> Log::All() {
 void Log::SetEcho(bool on) {
     std::lock_guard lock(g_mutex);
     g_echo = on;
+}
+
+void Log::SetEchoSink(Sink sink) {
+    std::lock_guard lock(g_mutex);
+    g_sink = sink;
 }
 
 void Log::Clear() {

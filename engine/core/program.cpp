@@ -60,6 +60,7 @@ void Program::Restart() {
     world_->input().Reset();
     lastURL_.reset();
     quitRequested_ = false;
+    vibrations_ = 0;
     Start();
 }
 
@@ -71,6 +72,11 @@ void Program::OpenURL(const std::string& url) {
 void Program::Quit() {
     quitRequested_ = true;
     if (platform_) platform_->Quit();
+}
+
+void Program::Vibrate(int milliseconds) {
+    ++vibrations_;
+    if (platform_) platform_->Vibrate(milliseconds);
 }
 
 void Program::SetTargetFrameRate(int fps) {

@@ -36,6 +36,8 @@ public:
     virtual void SetTargetFrameRate(int fps) { (void)fps; }
     // False for a platform that draws only when asked (headless: screenshots).
     virtual bool drawsEveryFrame() const { return true; }
+    // A short buzz of the phone, where it has one (nothing elsewhere).
+    virtual void Vibrate(int milliseconds) { (void)milliseconds; }
 };
 
 class Program {
@@ -71,6 +73,9 @@ public:
     bool quitRequested() const { return quitRequested_; }
     void SetTargetFrameRate(int fps);
     int targetFrameRate() const { return targetFrameRate_; }
+    // The game's buzz for a moment that matters (a life lost, a new best).
+    void Vibrate(int milliseconds);
+    int vibrations() const { return vibrations_; }
 
 private:
     Program();
@@ -84,6 +89,7 @@ private:
     std::optional<std::string> lastURL_;
     bool quitRequested_ = false;
     int targetFrameRate_ = 60;
+    int vibrations_ = 0;
 };
 
 // A value that lives for the whole run of the program and goes back to its initial value

@@ -94,6 +94,9 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string& error) {
     for (const Range& r : kRanges) {
         for (int k = 0; k < r.count; ++k) {
             const stbtt_packedchar& p = packed[size_t(offset + k)];
+            // A face cut down to the characters the game draws (the web page's) lacks
+            // the rest: they draw as '?', as characters outside the ranges do.
+            if (r.first + k != '?' && !stbtt_FindGlyphIndex(&info, r.first + k)) continue;
             Glyph g;
             g.codepoint = uint32_t(r.first + k);
             g.advance = p.xadvance;
@@ -147,7 +150,8 @@ std::vector<std::string> FontLibrary::SearchPaths(const char* file) {
     if (const char* dir = std::getenv("QV_FONT_DIR"); dir && *dir)
         out.push_back(std::string(dir) + "/" + file);
 #if defined(__EMSCRIPTEN__)
-    // The web build packs both faces into its preloaded data at /fonts.
+    // The web build packs both faces, cut to the characters the game draws, into its
+    // preloaded data at /fonts.
     out.push_back(std::string("/fonts/") + file);
 #endif
     out.push_back(std::string("/usr/share/fonts/truetype/dejavu/") + file);

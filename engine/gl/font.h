@@ -6,8 +6,9 @@
 //
 // Sizes: glyphs are baked at kBakePixels; metrics for any other size scale linearly,
 // so "size 32" means a line whose em is 32 pixels (or world units, for 3D text).
-// Characters outside the baked ranges draw as '?'. No kerning: the UI's layout works
-// from advances alone, and drawing must match it. Main thread; no GL needed.
+// Characters outside the baked ranges, or missing from the face, draw as '?'. No
+// kerning: the UI's layout works from advances alone, and drawing must match it. Main
+// thread; no GL needed.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -113,7 +113,11 @@ void GLRenderer::Render(World& world, int width, int height) {
     im.DrawCanvases(world, width, height);
     stats_ = im.stats;
     im.textures.Sweep();
+#if !defined(NDEBUG)
+    // Reading the error makes the driver (a browser's above all) wait for the GPU to
+    // catch up: debug builds only.
     CheckGL("frame");
+#endif
 }
 
 }  // namespace qv::glx

@@ -13,6 +13,10 @@ struct CONSTANT {
 
     static constexpr const char* BEST_SCORE_KEY = "best_score_key";
 
+    // How long the phone buzzes, in milliseconds, when a life is lost and for a new best.
+    static constexpr int LIFE_LOST_BUZZ_MS = 120;
+    static constexpr int NEW_BEST_BUZZ_MS = 60;
+
     static constexpr const char* SHIRT_PREFAB_KEY = "SHIRT_PREFAB_KEY";
     static constexpr const char* BODY_PREFAB_KEY = "BODY_PREFAB_KEY";
     static constexpr const char* PANT_PREFAB_KEY = "PANT_PREFAB_KEY";

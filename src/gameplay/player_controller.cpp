@@ -7,6 +7,7 @@
 #include "core/controller.h"
 #include "core/game_manager.h"
 #include "core/global_data.h"
+#include "engine/core/program.h"
 #include "engine/core/template.h"
 #include "engine/core/world.h"
 #include "engine/render/animator.h"
@@ -79,6 +80,7 @@ void PlayerController::SetMaterials(PlayerView& view) {
 
 void PlayerController::ReduceLife() {
     if (!GlobalData::isInGamePlay || GlobalData::isGameOver) return;
+    qv::Program::Get().Vibrate(CONSTANT::LIFE_LOST_BUZZ_MS);
     if (index >= 0 && size_t(index) < lives.size() && lives[size_t(index)])
         StartRoutine(Blink(lives[size_t(index)]));
     --index;

@@ -4,6 +4,7 @@
 
 #include "core/constants.h"
 #include "core/global_data.h"
+#include "engine/core/program.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/render/particles.h"
@@ -47,6 +48,7 @@ void ScoreManager::SetBestScore(const Callback& isToCelebrate) {
     SocialService::SetScore(score);
     qv::Prefs::SetInt(CONSTANT::BEST_SCORE_KEY, score);
     if (score <= kCelebrateAbove) return;
+    qv::Program::Get().Vibrate(CONSTANT::NEW_BEST_BUZZ_MS);
     if (UIGameOver* page = UIGameOver::Instance.get())
         if (page->highScoreLabel) page->highScoreLabel->SetActive(true);
     if (SoundManager* sm = SoundManager::Instance.get()) sm->PlaySound(sm->unlock);

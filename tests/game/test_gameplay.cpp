@@ -591,15 +591,18 @@ TEST_CASE("falls: at game over every opponent, fallen or not, gets one dance and
 
 // ---- lives and costume ------------------------------------------------------------------
 
-TEST_CASE("lives: three hits blink markers 2, 1, 0; the last one winds the ball down to 0") {
+TEST_CASE("lives: three hits blink markers 2, 1, 0 and buzz the phone; the last one winds the ball down to 0") {
     Match m;
     m.w.Frame(0.02);
+    const int buzzes = qv::Program::Get().vibrations();
     m.pc->ReduceLife();  // not in play: nothing
     CHECK(m.pc->index == 2);
+    CHECK(qv::Program::Get().vibrations() == buzzes);
     GlobalData::isInGamePlay = true;
     m.pc->ReduceLife();
     m.pc->ReduceLife();
     CHECK(m.pc->index == 0);
+    CHECK(qv::Program::Get().vibrations() == buzzes + 2);
     CHECK(m.ActiveCopies(*m.popUps).size() == 2);
     // The blink: hidden, then toggled every 0.1 s, hidden again at 0.6 s.
     std::vector<bool> blink;
@@ -610,6 +613,7 @@ TEST_CASE("lives: three hits blink markers 2, 1, 0; the last one winds the ball 
     CHECK(blink == std::vector<bool>{false, true, false, true, false, true, false});
     m.pc->ReduceLife();
     CHECK(m.pc->index == -1);
+    CHECK(qv::Program::Get().vibrations() == buzzes + 3);
     CHECK(m.ActiveCopies(*m.popUps).size() == 2);  // no label on the last life
     // The slow-down's first step runs at once with the current frame time (0.1 s).
     m.w.Frame(0.5);
@@ -773,8 +777,10 @@ TEST_CASE("score: best score rules") {
         celebration->SetActive(false);
         called = 0;
         ScoreManager::score = c.score;
+        const int buzzes = qv::Program::Get().vibrations();
         m.score->SetBestScore(cb);
         CHECK(ScoreManager::GetBestScore() == c.best);
+        CHECK(qv::Program::Get().vibrations() == buzzes + (c.celebrated ? 1 : 0));  // the phone buzzes with it
         CHECK(qv::Prefs::HasKey("best_score_key") == (c.stored >= 0 || c.score > 0));
         CHECK(called == (c.celebrated ? 1 : 0));
         CHECK(celebration->activeSelf() == c.celebrated);

@@ -59,7 +59,7 @@ std::unique_ptr<qv::Settings> Open(MemoryStorage& storage) {
 
 }  // namespace
 
-TEST_CASE("pointer positions: CSS pixels from the top-left become drawable pixels from the bottom-left") {
+TEST_CASE("pointer positions: CSS pixels from the top-left become drawable pixels from the bottom-left, and back") {
     struct Case {
         double cssW, cssH;
         int drawW, drawH;
@@ -82,6 +82,10 @@ TEST_CASE("pointer positions: CSS pixels from the top-left become drawable pixel
         Vec2 p = map.ToScreen(c.x, c.y);
         CHECK(p.x == doctest::Approx(c.expected.x));
         CHECK(p.y == doctest::Approx(c.expected.y));
+        // And back: where the page's tests find a UI element on the page.
+        Vec2 css = map.ToCss(p);
+        CHECK(css.x == doctest::Approx(c.x));
+        CHECK(css.y == doctest::Approx(c.y));
     }
 }
 

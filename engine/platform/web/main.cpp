@@ -1,14 +1,18 @@
 // The web program's entry (built only into the web page, in place of app/main.cpp):
 // seeds the random generator, installs the game's content and hands the page to the web
 // front end. The page name it publishes is the driver's `page` field, so the page, the
-// smoke test and scripts agree on what "the page" is.
+// browser tests and scripts agree on what "the page" is; a page opened with ?script plays
+// the script through the driver, as headless runs do.
 #include <cstdint>
 #include <ctime>
+#include <sstream>
 
 #include "app/driver.h"
 #include "app/launch.h"
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/platform/headless/headless.h"
 #include "engine/platform/web/main_loop.h"
 #include "engine/platform/web/web.h"
 
@@ -21,6 +25,25 @@ int main() {
     options.pageName = [] {
         qv::Json page = app::State::Read("page");
         return page.isString() ? page.string() : std::string();
+    };
+    options.state = [] { return app::State::Snapshot().Dump(); };
+    options.runScript = [](const std::string& text, std::string& output) {
+        std::string error;
+        std::optional<app::Script> script = app::ParseScript(text, error);
+        if (!script) {
+            output = error;
+            return 2;
+        }
+        qv::HeadlessClock clock(qv::Clock::SystemSeconds());
+        std::ostringstream out;
+        app::RunContext context;
+        context.frame = [](double dt) { qv::Program::Get().Frame(dt); };
+        context.clock = &clock;
+        context.out = &out;
+        context.err = &out;
+        int status = app::RunScript(*script, context);
+        output = out.str();
+        return status;
     };
     return qv::web::RunWeb(options);
 }

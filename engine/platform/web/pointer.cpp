@@ -18,6 +18,12 @@ Vec2 PointerMap::ToScreen(double cssX, double cssY) const {
     return {float(cssX * sx), float((cssH_ - cssY) * sy)};
 }
 
+Vec2 PointerMap::ToCss(Vec2 screen) const {
+    double sx = drawW_ > 0 ? cssW_ / drawW_ : 1.0;
+    double sy = drawH_ > 0 ? cssH_ / drawH_ : 1.0;
+    return {float(screen.x * sx), float(cssH_ - screen.y * sy)};
+}
+
 bool PointerMap::TouchStart(long id, double x, double y, InputEvent& out) {
     if (fingerDown_ || mouseDown_) return false;
     fingerDown_ = true;

@@ -19,8 +19,9 @@ class PointerMap {
 public:
     // The canvas's CSS size and its drawable size in pixels; call on every resize.
     void SetSizes(double cssWidth, double cssHeight, int drawableWidth, int drawableHeight);
-    // CSS pixels from the canvas's top-left to engine pixels from the bottom-left.
+    // CSS pixels from the canvas's top-left to engine pixels from the bottom-left, and back.
     Vec2 ToScreen(double cssX, double cssY) const;
+    Vec2 ToCss(Vec2 screen) const;
 
     // Each returns true when the browser event becomes an engine event, written to `out`.
     // Positions are CSS pixels relative to the canvas; `id` is the touch's identifier.

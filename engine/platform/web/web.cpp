@@ -4,14 +4,14 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/gl/capture.h"
 #include "engine/gl/gl_api.h"
 #include "engine/gl/renderer.h"
@@ -21,6 +21,7 @@
 #include "engine/sdk/sdk.h"
 #include "engine/sdk/share.h"
 #include "engine/storage/settings.h"
+#include "engine/ui/events.h"
 #include "engine/ui/font.h"
 
 // ---- the page's side -----------------------------------------------------------------
@@ -31,12 +32,15 @@ EM_JS(void, qv_web_open_url, (const char* url), {
     window.open(UTF8ToString(url), "_blank", "noopener");
 });
 
-// Offers a PNG to the player: the share sheet where the browser shares files, otherwise
-// a download of the file.
-EM_JS(void, qv_web_offer_png, (const unsigned char* data, int size, const char* name), {
+// Offers a PNG to the player with the game's text and the page's own address (without
+// its query): the share sheet where the browser shares files, otherwise a download of
+// the file.
+EM_JS(void, qv_web_offer_png, (const unsigned char* data, int size, const char* name, const char* title,
+                               const char* text), {
     var bytes = HEAPU8.slice(data, data + size);
     var fileName = UTF8ToString(name);
     var blob = new Blob([bytes], { type: "image/png" });
+    var link = location.origin + location.pathname.replace(/index[.]html$/, "");
     var download = function() {
         var url = URL.createObjectURL(blob);
         var a = document.createElement("a");
@@ -49,8 +53,9 @@ EM_JS(void, qv_web_offer_png, (const unsigned char* data, int size, const char* 
     };
     try {
         var file = new File([blob], fileName, { type: "image/png" });
-        if (navigator.canShare && navigator.canShare({ files: [file] })) {
-            navigator.share({ files: [file] }).catch(function(e) {
+        var offer = { files: [file], title: UTF8ToString(title), text: UTF8ToString(text), url: link };
+        if (navigator.share && navigator.canShare && navigator.canShare(offer)) {
+            navigator.share(offer).catch(function(e) {
                 if (!e || e.name !== "AbortError") download();
             });
             return;
@@ -60,11 +65,14 @@ EM_JS(void, qv_web_offer_png, (const unsigned char* data, int size, const char* 
     download();
 });
 
-EM_JS(void, qv_web_status, (const char* page, double frames, int hidden), {
+EM_JS(void, qv_web_status, (const char* page, double frames, int hidden, double updateMs, double drawMs,
+                            double pixelRatio), {
     var s = window.quorvane || (window.quorvane = {});
     s.page = page ? UTF8ToString(page) : null;
     s.frames = frames;
     s.hidden = !!hidden;
+    s.perf = { updateMs: updateMs, drawMs: drawMs };
+    s.pixelRatio = pixelRatio;
 });
 
 EM_JS(void, qv_web_first_frame, (), {
@@ -72,6 +80,55 @@ EM_JS(void, qv_web_first_frame, (), {
     s.firstFrameMs = performance.now();
     var loading = document.getElementById("loading");
     if (loading) loading.remove();
+    if (window.quorvaneReady) window.quorvaneReady();
+});
+
+// The game cannot run: the page says why (window.quorvane.error, a message on screen).
+EM_JS(void, qv_web_fail, (const char* reason), {
+    var text = UTF8ToString(reason);
+    if (window.quorvaneFail) window.quorvaneFail(text);
+    else console.error("quorvane: " + text);
+});
+
+// The game quit: the page leaves to where the player came from, or says goodbye.
+EM_JS(void, qv_web_leave, (), {
+    if (window.quorvaneLeave) window.quorvaneLeave();
+});
+
+EM_JS(void, qv_web_vibrate, (int ms), {
+    var s = window.quorvane || (window.quorvane = {});
+    s.vibrations = (s.vibrations || 0) + 1;
+    // Browsers refuse (with a console error) a buzz before the player touched the page.
+    var touched = !navigator.userActivation || navigator.userActivation.hasBeenActive;
+    try {
+        if (navigator.vibrate && touched) navigator.vibrate(ms);
+    } catch (e) {
+    }
+});
+
+// The game's diagnostics are log lines, not errors.
+EM_JS(void, qv_web_console_log, (const char* text, int size), {
+    console.log(UTF8ToString(text, size));
+});
+
+// The script the page was opened with (?script=URL, fetched by the page), or null.
+EM_JS(char*, qv_web_script_text, (), {
+    var text = Module.qvScript;
+    if (typeof text !== "string") return 0;
+    var size = lengthBytesUTF8(text) + 1;
+    var out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
+
+// The page's ?ratio=N: draw at up to this device pixel ratio (for measuring); 0 if none.
+EM_JS(double, qv_web_ratio_asked, (), {
+    return Number(new URLSearchParams(location.search).get("ratio")) || 0;
+});
+
+EM_JS(void, qv_web_script_done, (int status, const char* output), {
+    var s = window.quorvane || (window.quorvane = {});
+    s.script = { status: status, output: UTF8ToString(output) };
 });
 
 // The safe area's insets over the canvas, in CSS pixels (left, right, bottom, top): the
@@ -164,7 +221,7 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void*) {
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    if (g_front) g_front->SetHidden(e->hidden, MonotonicSeconds());
+    if (g_front) g_front->SetAway(WebFrontEnd::Away::Hidden, e->hidden, MonotonicSeconds());
     return EM_FALSE;
 }
 
@@ -185,7 +242,50 @@ const char* OnBeforeUnload(int, const void*, void*) {
     return nullptr;  // no "leave this page?" question
 }
 
+void ConsoleSink(std::string_view line) { qv_web_console_log(line.data(), int(line.size())); }
+
+// Moving average over about a second of frames.
+void Average(double& avg, double sample) { avg += (sample - avg) * (1.0 / 60.0); }
+
 }  // namespace
+
+// ---- the page's calls -------------------------------------------------------------------
+
+// The browser's back button (the page's history entry went away): the back key.
+extern "C" EMSCRIPTEN_KEEPALIVE void qv_web_back() {
+    if (g_front) g_front->Queue({InputEvent::KeyDown, {}, Key::Escape});
+}
+
+// The page's goodbye screen shows (1) or the player came back (0).
+extern "C" EMSCRIPTEN_KEEPALIVE void qv_web_set_away(int away) {
+    if (g_front) g_front->SetAway(WebFrontEnd::Away::Left, away != 0, MonotonicSeconds());
+}
+
+// For the page's tests: the driver's state object as JSON (valid until the next call).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* qv_web_state() {
+    static std::string text;
+    text = g_front && g_front->options().state ? g_front->options().state() : "null";
+    return text.c_str();
+}
+
+// For the page's tests: the centre of the active UI element at `path` ("PlayButton",
+// "freeGift/Button") in CSS pixels from the canvas's top-left corner, into xy[0..1].
+// 0 when there is no such element on screen.
+extern "C" EMSCRIPTEN_KEEPALIVE int qv_web_find(const char* path, double* xy) {
+    if (!g_front || !Program::Get().started()) return 0;
+    GameObject* target = Program::Get().world().Find(path);
+    std::optional<Vec2> at = target ? UI::ScreenCenterOf(target) : std::nullopt;
+    if (!at) return 0;
+    Vec2 css = g_front->pointer().ToCss(*at);
+    xy[0] = css.x;
+    xy[1] = css.y;
+    return 1;
+}
+
+// A phone is held sideways (1): the page covers the game with a hint until it turns back.
+extern "C" EMSCRIPTEN_KEEPALIVE void qv_web_set_sideways(int sideways) {
+    if (g_front) g_front->SetAway(WebFrontEnd::Away::Sideways, sideways != 0, MonotonicSeconds());
+}
 
 WebFrontEnd::WebFrontEnd() : impl_(std::make_unique<Impl>()) {}
 
@@ -194,6 +294,7 @@ WebFrontEnd::~WebFrontEnd() {
     if (p.platform() == this) p.SetPlatform(nullptr);
     if (g_front == this) g_front = nullptr;
     if (impl_->metricsInstalled) FontMetrics::Install(nullptr);
+    Log::SetEchoSink(nullptr);
     impl_->audio.Close();
     if (impl_->settings) {
         impl_->settings->Flush();
@@ -208,6 +309,7 @@ WebFrontEnd::~WebFrontEnd() {
 
 bool WebFrontEnd::Open(const WebOptions& options, std::string& error) {
     options_ = options;
+    Log::SetEchoSink(&ConsoleSink);
     std::error_code ec;
     std::filesystem::create_directories(options.dataFolder, ec);
     if (ec) {
@@ -267,14 +369,15 @@ bool WebFrontEnd::Open(const WebOptions& options, std::string& error) {
     double now = MonotonicSeconds();
     clock_.Start(now);
     EmscriptenVisibilityChangeEvent vis;
-    if (emscripten_get_visibility_status(&vis) == EMSCRIPTEN_RESULT_SUCCESS && vis.hidden) SetHidden(true, now);
+    if (emscripten_get_visibility_status(&vis) == EMSCRIPTEN_RESULT_SUCCESS && vis.hidden)
+        SetAway(Away::Hidden, true, now);
     return true;
 }
 
 void WebFrontEnd::SyncCanvasSize() {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size(options_.canvas.c_str(), &cssW, &cssH);
-    double ratio = emscripten_get_device_pixel_ratio();
+    double ratio = std::min(emscripten_get_device_pixel_ratio(), options_.maxPixelRatio);
     if (ratio <= 0) ratio = 1;
     int w = int(std::lround(cssW * ratio)), h = int(std::lround(cssH * ratio));
     if (w <= 0 || h <= 0) {  // not laid out (yet): keep what the canvas has
@@ -296,8 +399,12 @@ void WebFrontEnd::SyncCanvasSize() {
 
 void WebFrontEnd::Queue(const InputEvent& e) { Program::Get().world().input().Queue(e); }
 
-void WebFrontEnd::SetHidden(bool hidden, double now) {
-    if (hidden) {
+void WebFrontEnd::SetAway(Away why, bool away, double now) {
+    unsigned bit = 1u << unsigned(why);
+    unsigned was = away_;
+    away_ = away ? (away_ | bit) : (away_ & ~bit);
+    if ((was != 0) == (away_ != 0)) return;
+    if (away_) {
         if (!clock_.Hide(now)) return;
         InputEvent up;
         if (pointer_.Cancel(up)) Queue(up);
@@ -322,7 +429,10 @@ void WebFrontEnd::Frame(double now) {
     if (clock_.hidden()) return;
     double dt = clock_.Tick(now);
     Program::Get().Frame(dt);
+    double updated = MonotonicSeconds();
     Draw();
+    Average(updateMs_, (updated - now) * 1000.0);
+    Average(drawMs_, (MonotonicSeconds() - updated) * 1000.0);
     if (frames_++ == 0) qv_web_first_frame();
     OfferNewShares();
     if (frames_ % 15 == 1) PublishStatus();
@@ -333,35 +443,72 @@ void WebFrontEnd::PublishStatus() {
         std::string page = options_.pageName();
         if (page != page_) page_ = std::move(page);
     }
-    qv_web_status(page_.empty() ? nullptr : page_.c_str(), double(frames_), clock_.hidden() ? 1 : 0);
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(options_.canvas.c_str(), &cssW, &cssH);
+    qv_web_status(page_.empty() ? nullptr : page_.c_str(), double(frames_), clock_.hidden() ? 1 : 0, updateMs_,
+                  drawMs_, cssW > 0 ? width_ / cssW : 1.0);
 }
+
+namespace {
+
+std::string ReadWhole(const std::filesystem::path& file) {
+    std::string out;
+    if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+        char buf[16384];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+        std::fclose(f);
+    }
+    return out;
+}
+
+}  // namespace
 
 void WebFrontEnd::OfferNewShares() {
     int shares = sdk::share::Shares();
     if (shares < sharesSeen_) sharesSeen_ = 0;  // the program restarted
     if (shares == sharesSeen_) return;
     sharesSeen_ = shares;
-    // The share plugin numbers its pictures from 1 without gaps: the newest is the last
-    // number that exists.
+    // Every picture the share plugin wrote goes to the player and then out of memory
+    // (about a megabyte each): the plugin numbers from the first free name, so the
+    // folder never holds more than the pictures not yet offered.
     std::filesystem::path folder = sdk::DataFolder() / "shared";
     std::error_code ec;
-    int n = 0;
-    while (std::filesystem::exists(folder / ("share-" + std::to_string(n + 1) + ".png"), ec)) ++n;
-    if (n == 0) return;
-    std::string name = "share-" + std::to_string(n) + ".png";
-    std::ifstream in(folder / name, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) return;
-    std::string download = "quorvane-" + name;
-    qv_web_offer_png(bytes.data(), int(bytes.size()), download.c_str());
+    std::vector<std::filesystem::path> pictures;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".png") pictures.push_back(entry.path());
+    std::sort(pictures.begin(), pictures.end());
+    for (const std::filesystem::path& png : pictures) {
+        std::string bytes = ReadWhole(png);
+        std::filesystem::path txt = png;
+        txt.replace_extension(".txt");
+        std::string words = ReadWhole(txt);  // the title, then the message, a line each
+        size_t cut = words.find('\n');
+        std::string title = words.substr(0, cut);
+        std::string message = cut == std::string::npos ? "" : words.substr(cut + 1);
+        while (!message.empty() && message.back() == '\n') message.pop_back();
+        if (!bytes.empty()) {
+            std::string download = "quorvane-" + png.filename().string();
+            qv_web_offer_png(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()),
+                             download.c_str(), title.c_str(), message.c_str());
+        }
+        std::filesystem::remove(png, ec);
+        std::filesystem::remove(txt, ec);
+    }
 }
 
 void WebFrontEnd::OpenURL(const std::string& url) { qv_web_open_url(url.c_str()); }
 
 void WebFrontEnd::Quit() {
-    // A page cannot close itself; the game goes on, as a phone's home button would leave it.
-    Log::Write("web: the game asked to quit; a page stays open");
+    // A page cannot close itself: the page goes back to where the player came from, or
+    // says goodbye. A script only records the request, as headless runs do.
+    if (scripted_) {
+        Log::Write("web: the game asked to quit (a script plays on)");
+        return;
+    }
+    qv_web_leave();
 }
+
+void WebFrontEnd::Vibrate(int milliseconds) { qv_web_vibrate(milliseconds); }
 
 bool WebFrontEnd::CaptureScreen(std::vector<uint8_t>& rgb, int& width, int& height) {
     if (!impl_->context) return false;
@@ -376,12 +523,36 @@ bool WebFrontEnd::CaptureScreen(std::vector<uint8_t>& rgb, int& width, int& heig
 
 void WebFrontEnd::SetTargetFrameRate(int fps) { SetMainLoopRate(fps); }
 
-int RunWeb(const WebOptions& options) {
+bool WebFrontEnd::RunPageScript() {
+    if (!scripted_ || !options_.runScript) return false;
+    char* text = qv_web_script_text();
+    std::string script = text ? text : "";
+    std::free(text);
+    std::string output;
+    int status = options_.runScript(script, output);
+    qv_web_script_done(status, output.c_str());
+    Log::Write("web: the page's script ended with status " + std::to_string(status));
+    return true;
+}
+
+int RunWeb(const WebOptions& given) {
     // The front end lives as long as the page: nothing tears it down.
     static WebFrontEnd* front = new WebFrontEnd();
+    WebOptions options = given;
+    char* script = options.runScript ? qv_web_script_text() : nullptr;
+    front->scripted_ = script != nullptr;
+    std::free(script);
+    if (front->scripted_) {
+        // As the test suite plays its scenarios: a fixed seed and stored settings of the
+        // script's own, started afresh.
+        options.storageKey += ".script";
+        LocalStorage().Remove(options.storageKey);
+        Random::Seed(1);
+    }
+    if (double asked = qv_web_ratio_asked(); asked > 0) options.maxPixelRatio = asked;
     std::string error;
     if (!front->Open(options, error)) {
-        std::cerr << "quorvane: " << error << std::endl;
+        qv_web_fail(error.c_str());
         return 3;
     }
     Program& program = Program::Get();
@@ -389,9 +560,10 @@ int RunWeb(const WebOptions& options) {
     try {
         if (!program.started()) program.Start();
     } catch (const std::exception& e) {
-        std::cerr << "quorvane: the game failed to start: " << e.what() << std::endl;
+        qv_web_fail((std::string("the game failed to start: ") + e.what()).c_str());
         return 3;
     }
+    front->RunPageScript();
     RunMainLoop([](double now) {
         front->Frame(now);
         return true;
