@@ -6,7 +6,8 @@ namespace qv {
 
 float AnimationCurve::Evaluate(float t) const {
     if (keys.empty()) return 0.f;
-    if (t <= keys.front().time) return keys.front().value;
+    // Written so that a time that is not a number lands here too: it has no key after it.
+    if (!(t > keys.front().time)) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
     // First key after t; curves have a handful of keys, so a binary search is plenty.
     auto it = std::upper_bound(keys.begin(), keys.end(), t,
