@@ -230,7 +230,8 @@ TEST_CASE("hostile settings files: each is read or set aside with one log line, 
 
 TEST_CASE("hostile settings paths: a FIFO, a folder, a device or a link in the file's place") {
     for (const ThingCase& c : kThings) {
-        CAPTURE(c.name);
+        const std::string what = c.name;
+        CAPTURE(what);
         Place place;
         const fs::path file = place.data / "settings.txt";
         Make(place, file, c.thing, (off_t(16) << 20) + 1);
@@ -261,7 +262,8 @@ TEST_CASE("hostile settings paths: a FIFO, a folder, a device or a link in the f
 TEST_CASE("hostile temporary paths: whatever lies at a temporary file's name is never written through and never stops a save") {
     for (const ThingCase& c : kThings) {
         if (c.thing == Thing::Oversized) continue;
-        CAPTURE(c.name);
+        const std::string what = c.name;
+        CAPTURE(what);
         Place place;
         const fs::path file = place.data / "settings.txt";
         WriteBytes(file, std::string(kHeader) + "int coins 1\n");
@@ -339,7 +341,9 @@ TEST_CASE("hostile leaderboard files: read or started empty, never crashes, and 
     REQUIRE(big.size() < (size_t(1) << 20));
     files.emplace_back("fifty thousand members", big);
     files.emplace_back("over 1 MiB", std::string(size_t(1) << 20, ' ') + "{\"leaderboards\":{\"fine\":40}}");
-    for (const auto& [name, bytes] : files) {
+    for (const auto& file : files) {
+        const std::string& name = file.first;
+        const std::string& bytes = file.second;
         CAPTURE(name);
         Leaderboard board;
         WriteBytes(board.file, bytes);
@@ -368,7 +372,8 @@ TEST_CASE("hostile leaderboard files: read or started empty, never crashes, and 
 
 TEST_CASE("hostile leaderboard paths: a FIFO, a folder, a device or a link in the file's place") {
     for (const ThingCase& c : kThings) {
-        CAPTURE(c.name);
+        const std::string what = c.name;
+        CAPTURE(what);
         Leaderboard board;
         Make(board.place, board.file, c.thing, (off_t(1) << 20) + 1);
         if (c.thing == Thing::LinkToOutsideFile)
@@ -450,7 +455,8 @@ TEST_CASE("hostile analytics logs: new events stand on lines of their own after 
 TEST_CASE("hostile analytics paths: a FIFO, a folder, a device or a link in the log's place") {
     for (const ThingCase& c : kThings) {
         if (c.thing == Thing::Oversized) continue;
-        CAPTURE(c.name);
+        const std::string what = c.name;
+        CAPTURE(what);
         Analytics log;
         Make(log.place, log.file, c.thing, 0);
         // In a child: an open that waits for a reader must not hold the test run.
