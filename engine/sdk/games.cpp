@@ -45,6 +45,7 @@ void LoadOnce() {
     s.progress.clear();
     std::filesystem::path file = detail::DataPath(kFile);
     if (file.empty()) return;
+    disk::CleanTemporaries(file, "Games service");
     std::string text, error;
     switch (disk::ReadFile(file, kMaxFileBytes, text, error)) {
         case disk::ReadResult::Missing: return;

@@ -497,6 +497,7 @@ TEST_CASE("sdk: the leaderboard and shared pictures are never written through a 
     // name, and the folder of the shared pictures.
     fs::create_symlink(outside / "precious.txt", f.folder / "leaderboard.json.tmp");
     fs::create_symlink(outside, f.folder / "shared");
+    { std::ofstream(f.folder / "leaderboard.json.tmp-1-1") << "{\"leaderb"; }  // a crash's leftover
 
     sdk::games::Authenticate(nullptr);
     f.Frames(2);
@@ -505,6 +506,7 @@ TEST_CASE("sdk: the leaderboard and shared pictures are never written through a 
     REQUIRE(doc);
     CHECK(doc->Get("leaderboards")->Get("board")->number() == 40);
     CHECK_THROWS_AS(sdk::share::ShareImage("t", "m", kPngBase64), sdk::NativeError);
+    CHECK_FALSE(fs::exists(f.folder / "leaderboard.json.tmp-1-1"));
 
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(outside)) names.push_back(e.path().filename().string());
