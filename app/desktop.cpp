@@ -4,8 +4,8 @@
 #include "app/desktop.h"
 
 #include <fstream>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #if QV_HAVE_SDL

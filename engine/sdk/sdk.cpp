@@ -54,7 +54,7 @@ void FailureNote::Failed(const std::filesystem::path& file, const std::string& e
 void FailureNote::Worked(const std::filesystem::path& file) {
     if (failing_ != file.string()) return;
     failing_.clear();
-    Log::Write(std::string(who_) + ": writing " + file.string() + " works again");
+    Log::Write(std::string(who_) + ": " + file.string() + " works again");
 }
 
 }  // namespace detail
