@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #if QV_HAVE_SDL
@@ -13,6 +14,7 @@
 #include "app/script.h"
 #include "engine/core/program.h"
 #include "engine/platform/sdl/desktop.h"
+#include "engine/platform/sdl/message_box.h"
 #include "engine/platform/sdl/offscreen.h"
 #endif
 
@@ -23,6 +25,14 @@ namespace app {
 namespace {
 // Headless runs take screenshots through an offscreen context where one can be made.
 const bool kHeadlessCaptureInstalled = (qv::sdl::InstallHeadlessCapture(), true);
+
+// The game cannot start: said on standard error and, for a player who started it from a
+// menu and never sees that, in a message box.
+int StartFailed(const std::string& error) {
+    std::cerr << "quorvane: " << error << std::endl;
+    qv::sdl::ShowErrorBox("Quorvane", "Quorvane cannot start: " + error);
+    return kExitGameFailed;
+}
 }  // namespace
 
 int RunDesktop(const Options& options) {
@@ -48,23 +58,22 @@ int RunDesktop(const Options& options) {
         }
     }
     std::string error;
+    // The window goes after the session (which detaches it from the program), yet the
+    // data folder is claimed first: a second start on it stops before any window opens.
+    std::optional<qv::sdl::Desktop> window;
+    Session session;
+    if (!session.Claim(options, error)) return StartFailed(error);
     if (!qv::sdl::CanOpenWindow(error)) {
+        // No display, so no box either.
         std::cerr << "quorvane: " << error << std::endl;
         return kExitGameFailed;
     }
-    qv::sdl::Desktop desktop;
+    qv::sdl::Desktop& desktop = window.emplace();
     qv::sdl::DesktopOptions desk;
     desk.window.width = options.width;
     desk.window.height = options.height;
-    if (!desktop.Open(desk, error)) {
-        std::cerr << "quorvane: " << error << std::endl;
-        return kExitGameFailed;
-    }
-    Session session;
-    if (!session.Open(options, desktop, error)) {
-        std::cerr << "quorvane: " << error << std::endl;
-        return kExitGameFailed;
-    }
+    if (!desktop.Open(desk, error)) return StartFailed(error);
+    if (!session.Open(options, desktop, error)) return StartFailed(error);
     // The session set the screen size from the command line; the drawable decides.
     desktop.SyncScreenSize();
     if (script) {

@@ -163,7 +163,14 @@ private:
         switch (c.kind) {
             case Command::Dt: dt_ = c.number; break;
             case Command::Frames: Frames(c.integer); break;
-            case Command::Seconds: Frames(int64_t(std::ceil(c.number / dt_ - 1e-9))); break;
+            case Command::Seconds: {
+                // The parser bounds both (at most 1e6 s, at least 1e-6 s a frame), so the
+                // count fits; checked anyway before it is converted.
+                const double frames = std::ceil(c.number / dt_ - 1e-9);
+                if (!(frames < 9e15)) Fail(c, "seconds: too many frames");
+                Frames(int64_t(frames));
+                break;
+            }
             case Command::Until: {
                 double waited = 0;
                 while (true) {
@@ -207,8 +214,8 @@ private:
                 if (!ctx_.clock) Fail(c, "clock: this run keeps the system's clock");
                 if (c.kind == Command::ClockSet)
                     ctx_.clock->Set(c.integer);
-                else
-                    ctx_.clock->Advance(c.integer);
+                else if (!ctx_.clock->Advance(c.integer))
+                    Fail(c, "clock: " + c.words[1] + " takes the clock past 9999-12-31 23:59:59");
                 Recorder::Command(c.words);
                 break;
             case Command::SetPrefInt:

@@ -11,10 +11,12 @@
 #include "app/recorder.h"
 #include "app/version.h"
 #include "engine/core/clock.h"
+#include "engine/core/log.h"
 #include "engine/core/program.h"
 #include "engine/core/random.h"
 #include "engine/platform/headless/headless.h"
 #include "engine/sdk/sdk.h"
+#include "engine/storage/folder_lock.h"
 #include "engine/storage/settings.h"
 #if defined(QV_HAVE_SDL)
 #include "engine/platform/sdl/offscreen.h"
@@ -30,11 +32,13 @@ Session::~Session() {
     if (settings_) {
         settings_->Flush();
         program.SetSettings(nullptr);
+        settings_.reset();  // every write done before the folder is let go
     }
     program.SetPlatform(nullptr);
 }
 
-bool Session::Open(const Options& options, qv::Platform& platform, std::string& error) {
+bool Session::Claim(const Options& options, std::string& error) {
+    if (lock_) return true;
     std::error_code ec;
     std::filesystem::create_directories(options.dataFolder, ec);
     if (ec || !std::filesystem::is_directory(options.dataFolder)) {
@@ -42,6 +46,22 @@ bool Session::Open(const Options& options, qv::Platform& platform, std::string& 
                 (ec ? ": " + ec.message() : std::string());
         return false;
     }
+    auto lock = std::make_unique<qv::FolderLock>();
+    std::string why;
+    switch (lock->Take(options.dataFolder, why)) {
+        case qv::FolderLock::Result::Taken: break;
+        case qv::FolderLock::Result::HeldElsewhere: error = why; return false;
+        case qv::FolderLock::Result::Failed:
+            // A file system without locks: the game still runs, unguarded.
+            qv::Log::Write("launch: " + why + "; running without it");
+            break;
+    }
+    lock_ = std::move(lock);
+    return true;
+}
+
+bool Session::Open(const Options& options, qv::Platform& platform, std::string& error) {
+    if (!Claim(options, error)) return false;
     qv::Program& program = qv::Program::Get();
     settings_ = std::make_unique<qv::Settings>(options.dataFolder / "settings.txt");
     program.SetSettings(settings_.get());

@@ -128,7 +128,8 @@ Exit status:
   0  the script ran to its end (or to `quit`) and every check held
   1  a check or a command failed (the message names the line)
   2  the script or the command line is malformed (the message names the line); no frame ran
-  3  the game itself failed
+  3  the game itself failed, or could not start: the data folder cannot be made, or
+     another program plays on it (one program per data folder)
 
 Scripts:
   When the script starts, the scene has been built and its creation hooks have run; no

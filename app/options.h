@@ -14,7 +14,7 @@ enum ExitStatus : int {
     kExitOk = 0,         // the script ran to its end and every check held
     kExitCheckFailed = 1,
     kExitMalformed = 2,  // the command line or the script is malformed
-    kExitGameFailed = 3,
+    kExitGameFailed = 3,  // the game failed, or could not start (its data folder is taken)
 };
 
 struct Options {

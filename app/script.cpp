@@ -10,14 +10,26 @@
 #include "engine/core/input.h"
 
 namespace app {
+namespace {
+
+// Times a script may give, in seconds. Every one is checked finite and in range where it
+// is read, so that no frame time, count of frames or clock reading can overflow.
+constexpr double kMinFrameTime = 1e-6;   // a microsecond
+constexpr double kMaxFrameTime = 3600;   // an hour
+constexpr double kMaxDuration = 1e6;     // `seconds`, `until ... max`, `ads delay`: 11.6 days
+
+}  // namespace
 
 const std::vector<CommandHelp>& CommandReference() {
     static const std::vector<CommandHelp> kReference = {
-        {"dt S", "frame time, in seconds, of the frames that follow (default 1/60)"},
+        {"dt S", "frame time, in seconds, of the frames that follow (default 1/60; from "
+                 "0.000001 to 3600)"},
         {"frames N", "run N frames"},
-        {"seconds S", "run frames until S more seconds of game time have passed"},
+        {"seconds S", "run frames until S more seconds of game time have passed (S at most "
+                      "1000000)"},
         {"until PATH OP VALUE [max S]",
-         "run frames until the check holds; fails after S seconds of game time (default 30)"},
+         "run frames until the check holds; fails after S seconds of game time (default 30, "
+         "at most 1000000)"},
         {"tap NAME",
          "press and release the pointer at the centre of the active UI element NAME (a path "
          "such as freeGift/Button), over two frames; fails when there is none or when "
@@ -42,7 +54,8 @@ const std::vector<CommandHelp>& CommandReference() {
          "the permission plugin's state and its answer to requests"},
         {"clock YYYY-MM-DD HH:MM:SS | clock +N[s,m,h,d]",
          "set or advance the local wall clock (game time is not touched; it starts at the "
-         "real local time and moves on with game time)"},
+         "real local time and moves on with game time); it stays within the years 1 to "
+         "9999, and an advance past 9999-12-31 23:59:59 fails"},
         {"set-pref KEY int VALUE | set-pref KEY string VALUE | del-pref KEY",
          "change a stored setting, as an outside edit would"},
         {"restart", "quit and relaunch in-process: program-lifetime state is reset, stored "
@@ -198,6 +211,8 @@ public:
             c.kind = Command::Dt;
             c.number = Number(1);
             if (!(c.number > 0)) throw Failure{"dt needs a positive number of seconds"};
+            if (c.number < kMinFrameTime || c.number > kMaxFrameTime)
+                throw Failure{"dt needs a frame time from 0.000001 to 3600 seconds"};
         } else if (cmd == "frames") {
             Count(1, "frames N");
             c.kind = Command::Frames;
@@ -208,6 +223,7 @@ public:
             c.kind = Command::Seconds;
             c.number = Number(1);
             if (c.number < 0) throw Failure{"seconds needs 0 or more seconds"};
+            if (c.number > kMaxDuration) throw Failure{"seconds needs at most 1000000 seconds"};
         } else if (cmd == "until") {
             c.kind = Command::Until;
             AtLeast(2, "until PATH OP VALUE [max S]");
@@ -223,6 +239,7 @@ public:
                 if (maxSpace != std::string_view::npos && head.substr(maxSpace + 1) == "max") {
                     c.number = Number(std::string(value.substr(lastSpace + 1)));
                     if (!(c.number > 0)) throw Failure{"max needs a positive number of seconds"};
+                    if (c.number > kMaxDuration) throw Failure{"max needs at most 1000000 seconds"};
                     value = Trim(head.substr(0, maxSpace));
                 }
             }
@@ -425,7 +442,9 @@ private:
                 form == "finish")
                 return;
             if (words_.size() == 3 && words_[1].text == "delay") {
-                if (Number(2) < 0) throw Failure{"ads delay needs 0 or more seconds"};
+                const double delay = Number(2);
+                if (delay < 0) throw Failure{"ads delay needs 0 or more seconds"};
+                if (delay > kMaxDuration) throw Failure{"ads delay needs at most 1000000 seconds"};
                 return;
             }
             throw Failure{"wrong arguments: ads fill | ads nofill | ads delay S | ads end reward | "
@@ -463,9 +482,11 @@ private:
         }
         int64_t n = 0;
         auto r = std::from_chars(t.data(), t.data() + t.size(), n);
-        if (t.empty() || r.ec != std::errc{} || r.ptr != t.data() + t.size() || n < 0 ||
-            n > int64_t(1) << 40)
+        if (t.empty() || r.ec != std::errc{} || r.ptr != t.data() + t.size() || n < 0)
             throw Failure{usage};
+        // No advance can be longer than the whole calendar.
+        if (n > (qv::kLastLocalSecond - qv::kFirstLocalSecond) / unit)
+            throw Failure{"bad clock: " + words_[1].text + " is longer than the calendar (years 1 to 9999)"};
         c.kind = Command::ClockAdvance;
         c.integer = n * unit;
     }

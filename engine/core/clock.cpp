@@ -1,6 +1,5 @@
 #include "engine/core/clock.h"
 
-#include <charconv>
 #include <cstdio>
 #include <ctime>
 
@@ -71,8 +70,12 @@ std::optional<LocalDateTime> ParseIsoDateTime(std::string_view s) {
     if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':')
         return std::nullopt;
     auto num = [&](size_t at, size_t len, int& out) {
-        auto r = std::from_chars(s.data() + at, s.data() + at + len, out);
-        return r.ec == std::errc{} && r.ptr == s.data() + at + len;
+        out = 0;
+        for (size_t i = at; i < at + len; ++i) {
+            if (s[i] < '0' || s[i] > '9') return false;
+            out = out * 10 + (s[i] - '0');
+        }
+        return true;
     };
     LocalDateTime t;
     if (!num(0, 4, t.year) || !num(5, 2, t.month) || !num(8, 2, t.day) || !num(11, 2, t.hour) ||

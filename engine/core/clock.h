@@ -21,8 +21,13 @@ struct LocalDateTime {
 int64_t DaysFromCivil(int y, int m, int d);
 LocalDateTime CivilFromLocalSeconds(int64_t s);
 int64_t LocalSecondsFromCivil(const LocalDateTime& t);
-// A real calendar date and time (months 1-12, days of that month, 0-23, 0-59, 0-59).
+// A real calendar date and time (years 1-9999, months 1-12, days of that month, 0-23,
+// 0-59, 0-59).
 bool IsValidDateTime(const LocalDateTime& t);
+// The first and the last second of that calendar, in local seconds: 0001-01-01 00:00:00
+// and 9999-12-31 23:59:59. A clock kept between them always has a date to show.
+constexpr int64_t kFirstLocalSecond = -62135596800;
+constexpr int64_t kLastLocalSecond = 253402300799;
 
 class Clock {
 public:
@@ -35,7 +40,8 @@ public:
     static int64_t SystemSeconds();
 };
 
-// "YYYY-MM-DD HH:MM:SS" → date-time; nothing when malformed or not a real date.
+// "YYYY-MM-DD HH:MM:SS" → date-time; nothing when malformed (every field exactly its
+// digits: no sign, no space) or not a real date.
 std::optional<LocalDateTime> ParseIsoDateTime(std::string_view text);
 std::string FormatIsoDateTime(const LocalDateTime& t);
 

@@ -2,12 +2,18 @@
 
 #include <cassert>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <stdexcept>
 
 namespace qv {
 
 namespace {
+// Objects with this many members or more keep an index.
+constexpr size_t kIndexFrom = 8;
+
 const std::string kEmptyString;
 const std::vector<Json> kEmptyItems;
 const std::vector<Json::Member> kEmptyMembers;
@@ -50,6 +56,50 @@ size_t Utf8SequenceLength(std::string_view s, size_t i) {
     static const uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
     if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
     return n;
+}
+
+// SipHash-1-3 of `s` under a key drawn once per process: a keyed hash, so which keys
+// share a slot cannot be known when a file is written.
+uint64_t KeyHash(std::string_view s) {
+    struct Key {
+        uint64_t k0, k1;
+    };
+    static const Key key = [] {
+        try {
+            std::random_device device;
+            auto draw = [&] { return (uint64_t(device()) << 32) ^ uint64_t(device()); };
+            return Key{draw(), draw()};
+        } catch (const std::exception&) {
+            // No entropy source here: the clock still varies the key from run to run.
+            const auto now = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+            return Key{now * 0x9e3779b97f4a7c15ull, ~now};
+        }
+    }();
+    uint64_t v0 = key.k0 ^ 0x736f6d6570736575ull, v1 = key.k1 ^ 0x646f72616e646f6dull;
+    uint64_t v2 = key.k0 ^ 0x6c7967656e657261ull, v3 = key.k1 ^ 0x7465646279746573ull;
+    auto rotl = [](uint64_t x, int b) { return (x << b) | (x >> (64 - b)); };
+    auto mix = [&] {
+        v0 += v1, v1 = rotl(v1, 13), v1 ^= v0, v0 = rotl(v0, 32);
+        v2 += v3, v3 = rotl(v3, 16), v3 ^= v2;
+        v0 += v3, v3 = rotl(v3, 21), v3 ^= v0;
+        v2 += v1, v1 = rotl(v1, 17), v1 ^= v2, v2 = rotl(v2, 32);
+    };
+    const size_t whole = s.size() & ~size_t(7);
+    for (size_t i = 0; i < whole; i += 8) {
+        uint64_t m;
+        std::memcpy(&m, s.data() + i, 8);
+        v3 ^= m;
+        mix();
+        v0 ^= m;
+    }
+    uint64_t last = uint64_t(s.size()) << 56;
+    for (size_t i = whole; i < s.size(); ++i) last |= uint64_t(uint8_t(s[i])) << (8 * (i - whole));
+    v3 ^= last;
+    mix();
+    v0 ^= last;
+    v2 ^= 0xff;
+    mix(), mix(), mix();
+    return v0 ^ v1 ^ v2 ^ v3;
 }
 
 void AppendNumber(std::string& out, double n) {
@@ -128,9 +178,43 @@ size_t Json::size() const {
 
 const Json* Json::Get(std::string_view key) const {
     if (type_ != Type::Object) return nullptr;
-    for (auto& m : members_)
+    if (index_.empty()) {
+        for (auto& m : members_)
+            if (m.key == key) return &m.value;
+        return nullptr;
+    }
+    const size_t mask = index_.size() - 1;
+    for (size_t slot = KeyHash(key) & mask; index_[slot] != 0; slot = (slot + 1) & mask) {
+        const Member& m = members_[index_[slot] - 1];
         if (m.key == key) return &m.value;
+    }
     return nullptr;
+}
+
+void Json::IndexMember(size_t position) {
+    if (index_.empty()) {
+        if (members_.size() >= kIndexFrom) RebuildIndex(4 * kIndexFrom);
+        return;
+    }
+    // At most half the slots in use keeps the probes short.
+    if (2 * members_.size() > index_.size()) {
+        RebuildIndex(2 * index_.size());
+        return;
+    }
+    const size_t mask = index_.size() - 1;
+    size_t slot = KeyHash(members_[position].key) & mask;
+    while (index_[slot] != 0) slot = (slot + 1) & mask;
+    index_[slot] = uint32_t(position + 1);
+}
+
+void Json::RebuildIndex(size_t slots) {
+    index_.assign(slots, 0);
+    const size_t mask = slots - 1;
+    for (size_t i = 0; i < members_.size(); ++i) {
+        size_t slot = KeyHash(members_[i].key) & mask;
+        while (index_[slot] != 0) slot = (slot + 1) & mask;
+        index_[slot] = uint32_t(i + 1);
+    }
 }
 
 Json* Json::Get(std::string_view key) {
@@ -145,6 +229,7 @@ Json& Json::Set(std::string_view key, Json v) {
         return *existing;
     }
     members_.push_back(Member{std::string(key), std::move(v)});
+    IndexMember(members_.size() - 1);
     return members_.back().value;
 }
 

@@ -18,6 +18,11 @@
 // Parsing: \uXXXX escapes (surrogate pairs included) become UTF-8; lone surrogates,
 // invalid UTF-8, control characters inside strings, trailing text and nesting deeper
 // than 256 levels are errors. Objects with a repeated key keep the last value.
+//
+// Costs: looking up a member (Get, Set) takes constant time on average, so parsing and
+// building an object is linear in its size whatever its keys are: objects of more than a
+// few members keep a hash index of their members (keyed by a per-process random seed, so
+// no file can be made of colliding keys), beside the members in insertion order.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -95,6 +100,10 @@ public:
 private:
     explicit Json(Type t);
     friend class JsonParser;
+    // The members' index: positions + 1 in an open-addressed table (0: free slot),
+    // empty while the object has too few members to need one.
+    void IndexMember(size_t position);
+    void RebuildIndex(size_t slots);
 
     Type type_ = Type::Null;
     bool bool_ = false;
@@ -102,6 +111,7 @@ private:
     std::string string_;
     std::vector<Json> items_;
     std::vector<Member> members_;
+    std::vector<uint32_t> index_;
 };
 
 struct Json::Member {

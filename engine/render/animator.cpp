@@ -329,8 +329,10 @@ void Animator::Step(float dt) {
     const AnimatorState& st = keep->states()[size_t(state_)];
     double len = ClipLength(st);
     bool loop = st.loop && len > 0;
-    double prev = time_;
+    // A frame time, speed or start that is not finite moves nothing (or back to the start).
+    double prev = std::isfinite(time_) ? time_ : 0;
     double next = prev + double(dt) * double(speed) * double(st.speed);
+    if (!std::isfinite(next)) next = prev;
     if (next < 0) next = 0;
     if (!loop && next > len) next = len;
     time_ = next;

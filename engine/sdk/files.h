@@ -1,20 +1,27 @@
 #pragma once
-// Files of the stand-ins in the data folder (internal to engine/sdk).
+// Files of the stand-ins in the data folder (internal to engine/sdk). Reading, replacing
+// and appending go through engine/storage/disk.h (non-blocking, regular files only,
+// capped, exclusive temporary files never through a link).
 #include <filesystem>
 #include <string>
-#include <string_view>
 
 namespace qv::sdk::detail {
 
 // DataFolder()/relative, or an empty path when no data folder is set.
 std::filesystem::path DataPath(const std::filesystem::path& relative);
-// Replaces the file's contents as a whole: written to "<file>.tmp", flushed, renamed over
-// the old file, so a crash leaves the old file or the new one. Creates missing folders.
-// False (with a reason) on failure.
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& error);
-// Appends one line (a '\n' is added) and flushes it to the disk before returning.
-bool AppendLine(const std::filesystem::path& file, std::string_view line, std::string& error);
-// The whole file; false when it is missing or unreadable.
-bool ReadFile(const std::filesystem::path& file, std::string& bytes);
+
+// Logs a file that keeps failing once, not on every try: the first failure, then nothing
+// until a try works again (logged too), then the next failure again. `who` starts each
+// line ("Social SDK").
+class FailureNote {
+public:
+    explicit FailureNote(const char* who) : who_(who) {}
+    void Failed(const std::filesystem::path& file, const std::string& error);
+    void Worked(const std::filesystem::path& file);
+
+private:
+    const char* who_;
+    std::string failing_;  // the file that failed last, "" while every file works
+};
 
 }  // namespace qv::sdk::detail

@@ -11,11 +11,16 @@
 #include "engine/sdk/files.h"
 #include "engine/sdk/overlay.h"
 #include "engine/sdk/reset.h"
+#include "engine/storage/disk.h"
 
 namespace qv::sdk::games {
 namespace {
 constexpr int kSignInFrames = 2;
 constexpr const char* kFile = "leaderboard.json";
+// Far more than a player's scores and achievements take; a larger file is not read.
+constexpr size_t kMaxFileBytes = size_t(1) << 20;
+// Scores are whole numbers a double holds exactly; anything past this is not a score.
+constexpr double kMaxScore = 9007199254740992.0;  // 2^53
 
 struct State {
     bool signInOk = true;  // the driver's; survives relaunches
@@ -39,8 +44,16 @@ void LoadOnce() {
     s.best.clear();
     s.progress.clear();
     std::filesystem::path file = detail::DataPath(kFile);
-    std::string text;
-    if (file.empty() || !detail::ReadFile(file, text)) return;
+    if (file.empty()) return;
+    disk::CleanTemporaries(file, "Games service");
+    std::string text, error;
+    switch (disk::ReadFile(file, kMaxFileBytes, text, error)) {
+        case disk::ReadResult::Missing: return;
+        case disk::ReadResult::Failed:
+            Log::Write("Games service: cannot read " + file.string() + " (" + error + "); starting empty");
+            return;
+        case disk::ReadResult::Ok: break;
+    }
     Json::ParseError err;
     auto doc = Json::Parse(text, &err);
     if (!doc || !doc->isObject()) {
@@ -50,7 +63,8 @@ void LoadOnce() {
     }
     if (const Json* boards = doc->Get("leaderboards"))
         for (const auto& m : boards->members())
-            if (m.value.isNumber()) s.best[m.key] = int64_t(std::llround(m.value.number()));
+            if (m.value.isNumber() && std::fabs(m.value.number()) <= kMaxScore)
+                s.best[m.key] = int64_t(std::llround(m.value.number()));
     if (const Json* ach = doc->Get("achievements"))
         for (const auto& m : ach->members())
             if (m.value.isNumber()) s.progress[m.key] = std::clamp(m.value.number(), 0.0, 100.0);
@@ -67,8 +81,12 @@ void Save() {
     for (const auto& [id, v] : s.progress) ach.Set(id, v);
     doc.Set("leaderboards", std::move(boards));
     doc.Set("achievements", std::move(ach));
+    static detail::FailureNote note("Games service");
     std::string error;
-    if (!detail::WriteFileAtomically(file, doc.Dump() + "\n", error)) Log::Write("Games service: " + error);
+    if (disk::ReplaceFile(file, doc.Dump() + "\n", error))
+        note.Worked(file);
+    else
+        note.Failed(file, "cannot write " + file.string() + " (" + error + ")");
 }
 
 void Answer(std::function<void(bool)> callback, bool value, int frames) {

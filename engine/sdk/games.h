@@ -11,8 +11,9 @@
 //  - Both live in "leaderboard.json" in the data folder, rewritten whole (crash-safely)
 //    after each change and read back at the first use after a launch:
 //        {"leaderboards":{"<id>":1234},"achievements":{"<id>":100}}
-//    An unreadable file is logged and the service starts empty (it is replaced on the
-//    next change).
+//    An unreadable file (not JSON, not a regular file, over 1 MiB) is logged and the
+//    service starts empty (it is replaced on the next change); a score past 2^53 is not
+//    read. A write that fails is logged once until one works again.
 //  - ShowLeaderboardUI / ShowAchievementsUI put up a list screen over the game (closed
 //    by its "GamesCloseButton"); they do nothing but log when no player is signed in.
 #include <cstdint>

@@ -1,10 +1,13 @@
 #include "engine/sdk/share.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "engine/sdk/files.h"
 #include "engine/sdk/native.h"
 #include "engine/sdk/reset.h"
+#include "engine/storage/disk.h"
 
 namespace qv::sdk::share {
 namespace {
@@ -29,14 +32,19 @@ void ShareImage(const std::string& title, const std::string& message, const std:
     if (!LooksLikePng(*bytes)) throw NativeError("shareImage: the picture is not a PNG image");
     std::filesystem::path folder = detail::DataPath("shared");
     if (folder.empty()) throw NativeError("shareImage: no data folder to write the picture to");
+    // The pictures stay in the data folder: a link (or anything but a folder) in the
+    // place of "shared" is not written through.
+    struct stat st;
+    if (lstat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+        throw NativeError("shareImage: " + folder.string() + " is not a folder");
     int n = 1;
     std::error_code ec;
     while (std::filesystem::exists(folder / ("share-" + std::to_string(n) + ".png"), ec)) ++n;
     std::string stem = "share-" + std::to_string(n);
     std::string error;
     std::string_view png(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    if (!detail::WriteFileAtomically(folder / (stem + ".txt"), title + "\n" + message + "\n", error) ||
-        !detail::WriteFileAtomically(folder / (stem + ".png"), png, error))
+    if (!disk::ReplaceFile(folder / (stem + ".txt"), title + "\n" + message + "\n", error) ||
+        !disk::ReplaceFile(folder / (stem + ".png"), png, error))
         throw NativeError("shareImage: " + error);
     ++Count();
 }

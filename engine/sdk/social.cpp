@@ -8,6 +8,7 @@
 #include "engine/sdk/callbacks.h"
 #include "engine/sdk/files.h"
 #include "engine/sdk/reset.h"
+#include "engine/storage/disk.h"
 
 namespace qv::sdk::social {
 namespace {
@@ -77,8 +78,12 @@ void LogAppEvent(const std::string& name, std::optional<double> valueToSum, cons
         for (const auto& [k, v] : params) p.Set(k, v);
         line.Set("params", std::move(p));
     }
+    static detail::FailureNote note("Social SDK");
     std::string error;
-    if (!detail::AppendLine(file, line.Dump(), error)) Log::Write("Social SDK: " + error);
+    if (disk::AppendLine(file, line.Dump(), error))
+        note.Worked(file);
+    else
+        note.Failed(file, error);
 }
 
 std::vector<std::string> TakeEvents() {

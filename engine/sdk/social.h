@@ -8,7 +8,9 @@
 //     {"time":"2024-05-01T18:30:00","event":"menu_scene"}
 // (local wall-clock time from qv::Clock; "valueToSum" and "params" are added when given)
 // and records the name for the driver. Before initialisation the event is dropped with a
-// log line, as the real SDK does.
+// log line, as the real SDK does. A log that cannot be appended to (a folder, a link or a
+// FIFO in its place, a full disk) is said once until an append works again; the event
+// still counts for the driver.
 #include <functional>
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 // Stored settings: the small persistent key-value store behind everything the game keeps
 // between runs (coins, the chosen shirt, sound on/off, date stamps). A key is any byte
 // string and holds either a 32-bit integer or a string. Main thread only, and one program
-// at a time per file.
+// at a time per file (the program holds its data folder's lock, folder_lock.h).
 //
 // What it promises:
 //  - A change is on disk, crash-safely, one frame after the frame it was made in at the
@@ -10,9 +10,14 @@
 //    the changed settings to a writer thread; the next EndFrame waits until that write is
 //    done before it returns. Flush blocks until everything is on disk; so does the
 //    destructor. A frame without changes costs a few flag checks and writes nothing.
-//  - A write replaces the whole file: a temporary file "<file>.tmp" in the same folder,
-//    fsync, rename over the old file, fsync the folder. Killed at any moment, the file is
-//    the old one or the new one, whole. A leftover temporary file is deleted on open.
+//  - A write replaces the whole file: a new temporary file "<file>.tmp-<process>-<n>" in
+//    the same folder, created exclusively and never through a link, fsync, rename over the
+//    old file, fsync the folder (disk.h). Killed at any moment, the file is the old one or
+//    the new one, whole. Leftover temporary files are deleted on open; anything else at
+//    such a name (a folder, a link) is moved aside or removed with a log line, and never
+//    stands in the way of a write.
+//  - The file is opened without blocking and must be a regular file: a FIFO, a folder or
+//    a device in its place is unreadable like garbage is.
 //  - A file that cannot be read (garbage, cut off, too big, unreadable, ...) is moved aside
 //    to "<file>.broken-YYYYMMDD-HHMMSS" (a "-2", "-3"... suffix when that name is taken),
 //    with one log line naming the file, the backup and the reason, and the game starts

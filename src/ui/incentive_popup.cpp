@@ -1,6 +1,8 @@
 #include "ui/incentive_popup.h"
 
+#include "engine/core/program.h"
 #include "engine/core/world.h"
+#include "engine/storage/settings.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui.h"
 #include "services/ad_service.h"
@@ -26,6 +28,8 @@ void IncentivePopUp::OnUpdate() {
 
 void IncentivePopUp::Open(const std::string& detailsText, const std::string& buttonText,
                           bool isToActiveCharacterHolder, Callback isButtonClicked) {
+    // The reward this dialog announces is on disk before the player can see it.
+    qv::Program::Get().settings().Flush();
     if (characterImage) characterImage->gameObject().SetActive(false);
     BindCanvasToCamera();
     if (SoundManager* sm = SoundManager::Instance.get()) sm->PlaySound(sm->popUp);

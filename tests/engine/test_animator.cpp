@@ -4,6 +4,7 @@
 
 #include <any>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -340,4 +341,44 @@ TEST_CASE("animator: a curve read at a time that is not a number holds its first
     CHECK(c.Evaluate(std::nanf("")) == 1);
     CHECK(c.Evaluate(1.5f) == doctest::Approx(2.5f));
     CHECK(c.Evaluate(5) == 3);
+}
+
+TEST_CASE("animator: frame times and start points that are not finite move nothing and read no key past the last") {
+    // A time that is not a number lands on no key: the curve holds its first one.
+    AnimationCurve curve;
+    curve.keys = {{0, 1}, {0.5f, 2}, {1, 3}};
+    CHECK(curve.Evaluate(std::nanf("")) == 1.f);
+    CHECK(curve.Evaluate(std::numeric_limits<float>::infinity()) == 3.f);
+    CHECK(curve.Evaluate(-std::numeric_limits<float>::infinity()) == 1.f);
+
+    World w;
+    auto* root = w.CreateObject("ball");
+    auto* body = w.CreateObject("body", root);
+    auto spin = Clip("spin", 1, true);
+    spin->AddCurve("body", AnimProperty::PositionY, {{0, 0}, {1, 2}});
+    spin->AddEvent(0.5f, "Tick");
+    auto ctrl = std::make_shared<AnimatorController>();
+    ctrl->SetDefaultState(ctrl->AddState("spin", spin));
+    auto& receiver = root->AddComponent<Receiver>();
+    auto& an = root->AddComponent<Animator>(ctrl);
+
+    w.Frame(0.25);
+    REQUIRE(body->localPosition.y == doctest::Approx(0.5f));
+    for (double bad : {std::numeric_limits<double>::infinity(), std::nan("")}) {
+        CAPTURE(bad);
+        w.Frame(bad);
+        CHECK(std::isfinite(body->localPosition.y));
+        CHECK(std::isfinite(an.normalizedTime()));
+    }
+    an.speed = std::numeric_limits<float>::infinity();
+    w.Frame(0.25);
+    CHECK(std::isfinite(body->localPosition.y));
+    an.speed = 1;
+    an.Play("spin", std::nanf(""));
+    w.Frame(0.25);
+    CHECK(body->localPosition.y == doctest::Approx(0.5f));  // from the start again
+    receiver.calls.clear();
+    w.Frame(0.5);
+    CHECK(body->localPosition.y == doctest::Approx(1.5f));
+    CHECK(receiver.calls == std::vector<std::string>{"Tick"});
 }

@@ -3,6 +3,10 @@
 // and state paths are also exercised in-process.
 #include <doctest/doctest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +18,7 @@
 #include "app/driver.h"
 #include "engine/core/json.h"
 #include "engine/core/program.h"
+#include "engine/storage/folder_lock.h"
 #include "engine/ui/ui.h"
 #include "tests/engine/driver_runs.h"
 
@@ -93,7 +98,18 @@ TEST_CASE("driver: malformed lines are refused before anything runs") {
         {"frames 1.5", "bad number '1.5' (an integer)"},
         {"dt 0", "dt needs a positive number of seconds"},
         {"dt 1/60", "bad number '1/60'"},
+        {"dt 1e39", "dt needs a frame time from 0.000001 to 3600 seconds"},
+        {"dt 3600.5", "dt needs a frame time from 0.000001 to 3600 seconds"},
+        {"dt 1e-300", "dt needs a frame time from 0.000001 to 3600 seconds"},
+        {"dt inf", "bad number 'inf'"},
+        {"dt nan", "bad number 'nan'"},
         {"seconds -1", "seconds needs 0 or more seconds"},
+        {"seconds 1e300", "seconds needs at most 1000000 seconds"},
+        {"until frame == 3 max 1e300", "max needs at most 1000000 seconds"},
+        {"ads delay 1e300", "ads delay needs at most 1000000 seconds"},
+        {"clock +1099511627776d", "bad clock: +1099511627776d is longer than the calendar (years 1 to 9999)"},
+        {"clock +3652425d", "bad clock: +3652425d is longer than the calendar (years 1 to 9999)"},
+        {"clock 2024-01-29 -0:59:59", "bad clock: clock YYYY-MM-DD HH:MM:SS or clock +N[s,m,h,d]"},
         {"expect frame =~ 3", "bad OP '=~' (==, !=, <, <=, >, >= or contains)"},
         {"expect frame ==", "wrong arguments: expect PATH OP VALUE"},
         {"expect page == \"Menu", "unterminated quote"},
@@ -296,6 +312,29 @@ TEST_CASE("driver: the wall clock moves with game time and by the clock command"
     CHECK(r.status == 0);
 }
 
+TEST_CASE("driver: the wall clock never leaves the calendar, however often it is advanced") {
+    Sandbox box;
+    Run r = box.Play(
+        "clock 9999-12-30 00:00:00\n"
+        "clock +1d\n"
+        "expect clock == \"9999-12-31 00:00:00\"\n"
+        "dt 3600\n"
+        "seconds 1000000\n"
+        "expect clock == \"9999-12-31 23:59:59\"\n"
+        "clock +1s\n"
+        "echo not reached\n");
+    CHECK(r.err == "line 7: clock: +1s takes the clock past 9999-12-31 23:59:59\n");
+    CHECK(r.status == 1);
+    CHECK(r.out == "");
+
+    // The longest advance there is, again and again: refused at once, never wrapped round.
+    std::string script = "clock 0001-01-01 00:00:00\n";
+    for (int i = 0; i < 200; ++i) script += "clock +3652058d\n";
+    Run again = box.Play(script);
+    CHECK(again.err == "line 3: clock: +3652058d takes the clock past 9999-12-31 23:59:59\n");
+    CHECK(again.status == 1);
+}
+
 TEST_CASE("driver: the log shows lines written since the last log") {
     Sandbox box;
     fs::create_directories(box.data());
@@ -361,6 +400,59 @@ TEST_CASE("driver: --size sets the screen and --data is created") {
     Run r = box.Exec({"--headless", "--size", "320x480", "--data", nested.string(), "--script", file.string()});
     CHECK(r.status == 0);
     CHECK(fs::exists(nested / "settings.txt"));
+}
+
+TEST_CASE("driver: one program per data folder; a second one stops at once with status 3 and says why") {
+    Sandbox box;
+    fs::create_directories(box.data());
+    const std::string busy = "already running on the data folder " + box.data().string();
+
+    // Held by this process, as another game would hold it.
+    {
+        qv::FolderLock other;
+        std::string error;
+        REQUIRE(other.Take(box.data(), error) == qv::FolderLock::Result::Taken);
+        Run r = box.Play("set-pref coins int 5\nframes 2\n");
+        CHECK(r.status == 3);
+        CHECK(r.err.find(busy) != std::string::npos);
+        CHECK(r.err.find('\n') == r.err.size() - 1);  // one line
+        CHECK_FALSE(fs::exists(box.data() / "settings.txt"));  // nothing touched
+    }
+
+    // Two real programs: the first plays on (until killed) while the second is refused.
+    fs::path script = box.dir / "long.qvs";
+    std::ofstream(script) << "set-pref coins int 5\nframes 1000000000\n";
+    Sandbox::Child firstRun = box.Start({"--headless", "--data", box.data().string(), "--script", script.string()});
+    const pid_t first = firstRun.pid;
+    // Wait until the first program plays (its settings appear after its first frame);
+    // trying the lock meanwhile could take it first.
+    for (int i = 0; i < 2000 && !fs::exists(box.data() / "settings.txt"); ++i) usleep(5000);
+    {
+        qv::FolderLock probe;
+        std::string error;
+        CHECK(probe.Take(box.data(), error) == qv::FolderLock::Result::HeldElsewhere);
+    }
+    Run second = box.Play("set-pref coins int 99\nframes 2\n");
+    kill(first, SIGKILL);
+    int ws = 0;
+    REQUIRE(waitpid(first, &ws, 0) == first);
+    CHECK_MESSAGE(WIFSIGNALED(ws), "first exited with " << WEXITSTATUS(ws));  // it was still playing: the second did not stop it
+    CHECK(second.status == 3);
+    CHECK(second.err.find(busy) != std::string::npos);
+
+    // The lock went with the killed program: the folder is free again, and its coins stand.
+    Run third = box.Play("expect-pref coins == 5\n");
+    CHECK(third.err == "");
+    CHECK(third.status == 0);
+}
+
+TEST_CASE("driver: a data folder that is a file ends the start with status 3 and one line") {
+    Sandbox box;
+    std::ofstream(box.data()) << "a file where the folder should be";
+    Run r = box.Play("frames 1\n");
+    CHECK(r.status == 3);
+    CHECK(r.err.rfind("quorvane: cannot make the data folder " + box.data().string(), 0) == 0);
+    CHECK(r.err.find('\n') == r.err.size() - 1);
 }
 
 namespace {

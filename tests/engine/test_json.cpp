@@ -1,7 +1,9 @@
 // JSON values: parsing, dumping, round trips and errors.
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/json.h"
 
@@ -143,4 +145,76 @@ TEST_CASE("json: equality compares numbers by value and objects by members") {
     CHECK(Json(5).string().empty());
     CHECK(Json("x").number() == 0);
     CHECK(Json(3).items().empty());
+}
+
+namespace {
+// "k12": built without the literal-plus-string form that trips a false restrict warning
+// in optimised builds.
+std::string Key(int i) { return std::string("k").append(std::to_string(i)); }
+}  // namespace
+
+TEST_CASE("json: large objects find every member, keep the last of a repeated key in its first place") {
+    // Sizes around the point where an object starts keeping an index, and well past it.
+    for (int n : {1, 7, 8, 9, 64, 5000}) {
+        CAPTURE(n);
+        // Every key twice, the second time with a new value that replaces the member in
+        // place: {"k0":0,"k1":1,...,"k0":-0,"k1":-1,...,"last":true}
+        std::string text = "{";
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int i = 0; i < n; ++i) {
+                text += text.size() > 1 ? ",\"k" : "\"k";
+                text += std::to_string(i);
+                text += "\":";
+                text += std::to_string(pass ? -i : i);
+            }
+        }
+        text += ",\"last\":true}";
+        auto v = Json::Parse(text);
+        REQUIRE(v);
+        REQUIRE(v->size() == size_t(n) + 1);
+        for (int i = 0; i < n; ++i) {
+            const Json* m = v->Get(Key(i));
+            REQUIRE(m);
+            CHECK(m->number() == -i);
+            CHECK(v->members()[size_t(i)].key == Key(i));  // insertion order
+        }
+        CHECK(v->Get(Key(n)) == nullptr);
+        CHECK(v->Get("") == nullptr);
+        CHECK(v->members().back().key == "last");
+
+        // Copies and moves keep finding them; a copy grows on its own.
+        Json copy = *v;
+        copy.Set("extra", 1);
+        Json moved = std::move(copy);
+        CHECK(moved.Get("k0")->number() == 0);
+        CHECK(moved.Get("extra") != nullptr);
+        CHECK(v->Get("extra") == nullptr);
+        CHECK(moved.Get(Key(n - 1))->number() == -(n - 1));
+
+        // Equal to the same members in the other order, and the dump reads back equal.
+        Json reversed = Json::Object();
+        reversed.Set("last", true);
+        for (int i = n - 1; i >= 0; --i) reversed.Set(Key(i), -i);
+        CHECK(reversed == *v);
+        CHECK(*Json::Parse(v->Dump()) == *v);
+    }
+}
+
+TEST_CASE("json: keys that differ only past their common start, or by length, stay apart") {
+    Json o = Json::Object();
+    std::vector<std::string> keys;
+    for (int len = 0; len < 40; ++len) {
+        keys.push_back(std::string(size_t(len), 'a'));
+        keys.push_back(std::string(size_t(len), 'a') + '\0');
+        keys.push_back(std::string(size_t(len), '\0'));
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    for (size_t i = 0; i < keys.size(); ++i) o.Set(keys[i], int(i));
+    REQUIRE(o.size() == keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        CAPTURE(i);
+        REQUIRE(o.Get(keys[i]));
+        CHECK(o.Get(keys[i])->number() == double(i));
+    }
 }

@@ -15,6 +15,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/json.h"
+#include "engine/core/log.h"
 #include "engine/core/program.h"
 #include "engine/core/world.h"
 #include "engine/sdk/ads.h"
@@ -26,6 +27,7 @@
 #include "engine/sdk/sdk.h"
 #include "engine/sdk/share.h"
 #include "engine/sdk/social.h"
+#include "engine/storage/disk.h"
 #include "engine/ui/ui.h"
 
 using namespace qv;
@@ -528,6 +530,100 @@ TEST_CASE("sdk: sharing writes the decoded picture and the texts, and rejects ba
     CHECK(sdk::share::Shares() == 0);
     sdk::share::ShareImage("t", "m", kPngBase64);
     CHECK(fs::exists(dir / "share-3.png"));
+}
+
+TEST_CASE("sdk: the leaderboard and shared pictures are never written through a link") {
+    Fixture f("links");
+    const fs::path outside = f.folder.string() + "-outside";
+    fs::create_directories(outside);
+    fs::create_directories(f.folder);
+    { std::ofstream(outside / "precious.txt") << "keep me\n"; }
+    // Links where a write would go: the leaderboard's temporary file under its old fixed
+    // name, and the folder of the shared pictures.
+    fs::create_symlink(outside / "precious.txt", f.folder / "leaderboard.json.tmp");
+    fs::create_symlink(outside, f.folder / "shared");
+    { std::ofstream(f.folder / "leaderboard.json.tmp-1-1") << "{\"leaderb"; }  // a crash's leftover
+
+    sdk::games::Authenticate(nullptr);
+    f.Frames(2);
+    sdk::games::ReportScore(40, "board", nullptr);
+    auto doc = Json::Parse(ReadText(f.folder / "leaderboard.json"));
+    REQUIRE(doc);
+    CHECK(doc->Get("leaderboards")->Get("board")->number() == 40);
+    CHECK_THROWS_AS(sdk::share::ShareImage("t", "m", kPngBase64), sdk::NativeError);
+    CHECK_FALSE(fs::exists(f.folder / "leaderboard.json.tmp-1-1"));
+
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(outside)) names.push_back(e.path().filename().string());
+    CHECK(names == Strings{"precious.txt"});
+    CHECK(ReadText(outside / "precious.txt") == "keep me\n");
+    fs::remove_all(outside);
+}
+
+TEST_CASE("sdk: a failing analytics log is logged once until it works again, then once more when it fails again") {
+    Fixture f("social-failing");
+    sdk::social::Init(nullptr, nullptr);
+    f.Frames(2);
+    const fs::path log = f.folder / "analytics.jsonl";
+    fs::create_directories(log);  // a folder where the log goes: every append fails
+    Log::TakeNew();
+    for (int i = 0; i < 20; ++i) sdk::social::LogAppEvent("event");
+    Strings lines = Log::TakeNew();
+    REQUIRE(lines.size() == 1);
+    CHECK(lines[0].find("cannot append to " + log.string()) != std::string::npos);
+    CHECK(sdk::social::TakeEvents().size() == 20);  // the game sent them all the same
+
+    fs::remove(log);
+    sdk::social::LogAppEvent("event");
+    sdk::social::LogAppEvent("event");
+    lines = Log::TakeNew();
+    REQUIRE(lines.size() == 1);
+    CHECK(lines[0].find("works again") != std::string::npos);
+    CHECK(Lines(log).size() == 2);
+
+    fs::remove(log);
+    fs::create_directories(log);
+    for (int i = 0; i < 5; ++i) sdk::social::LogAppEvent("event");
+    CHECK(Log::TakeNew().size() == 1);
+    fs::remove(log);
+    sdk::social::TakeEvents();
+}
+
+TEST_CASE("sdk: a leaderboard write failing at any step is logged once; the file stays whole and the next change writes it") {
+    Fixture f("games-faults");
+    sdk::games::Authenticate(nullptr);
+    f.Frames(2);
+    sdk::games::ReportScore(1, "board", nullptr);  // the file exists from here on
+    const fs::path file = f.folder / "leaderboard.json";
+    auto best = [&] {
+        auto doc = Json::Parse(ReadText(file));
+        REQUIRE(doc);  // whole, whatever failed
+        return doc->Get("leaderboards")->Get("board")->number();
+    };
+    qv::disk::SetFault({});
+    sdk::games::ReportScore(2, "board", nullptr);
+    const long steps = qv::disk::StepsTaken();
+    qv::disk::ClearFault();
+    REQUIRE(steps == 4);
+    int score = 2;
+    for (long k = 1; k <= steps; ++k) {
+        CAPTURE(k);
+        Log::TakeNew();
+        qv::disk::SetFault({.at = k, .error = ENOSPC});
+        sdk::games::ReportScore(++score, "board", nullptr);
+        qv::disk::ClearFault();
+        const double onDisk = best();
+        CHECK((onDisk == score - 1 || onDisk == score));  // old or new
+        sdk::games::ReportScore(++score, "board", nullptr);
+        CHECK(best() == score);
+        const Strings lines = Log::TakeNew();
+        REQUIRE(lines.size() == 2);
+        CHECK(lines[0].find("No space left on device") != std::string::npos);
+        CHECK(lines[1].find("works again") != std::string::npos);
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(f.folder)) names.push_back(e.path().filename().string());
+        CHECK(names == Strings{"leaderboard.json"});  // no temporary file left behind
+    }
 }
 
 namespace {

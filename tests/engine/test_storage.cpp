@@ -11,6 +11,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +23,10 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/storage/disk.h"
+#include "engine/storage/folder_lock.h"
 #include "engine/storage/settings.h"
+#include "engine/storage/settings_text.h"
 
 namespace fs = std::filesystem;
 using qv::Settings;
@@ -720,4 +724,151 @@ TEST_CASE("settings: killed at any moment, the file is whole and keeps every rep
         floor = counter;
     }
     CHECK(floor > 0);
+}
+
+// ---- failures injected at every step of a run of writes --------------------------------
+
+namespace {
+
+// The run of writes the fault tests replay: five frames, each changing the coins and a
+// stamp that goes with them; after each frame the file on disk is checked to be whole and
+// of one frame (and, while nothing fails, never older than the frame before the last).
+struct WriteRun {
+    static constexpr int kFrames = 5;
+    const fs::path file;
+    std::vector<std::string> lines;  // logged during the run
+
+    explicit WriteRun(const fs::path& f) : file(f) {
+        Settings seed(file);
+        seed.SetInt("coins", 0);
+        seed.SetString("stamp", StampFor(0));
+    }
+    void Play(bool failing) {
+        qv::Log::TakeNew();
+        Settings s(file);
+        for (int i = 1; i <= kFrames; ++i) {
+            s.SetInt("coins", i);
+            s.SetString("stamp", StampFor(i));
+            s.EndFrame();
+            CheckWhole(failing ? 0 : i - 2);  // a failed write waits a little to retry
+        }
+        CHECK(s.Flush());  // the retry, at the latest
+        CheckWhole(kFrames);
+        lines = qv::Log::TakeNew();
+    }
+    // The file holds one frame's coins and stamp, at least `oldest`'s.
+    void CheckWhole(int oldest) const {
+        Settings::Map values;
+        std::string error;
+        REQUIRE_MESSAGE(qv::ReadSettingsText(ReadBytes(file), values, error), error);
+        REQUIRE(values.size() == 2);
+        const int coins = values.at("coins").int_value;
+        CHECK(coins >= std::max(oldest, 0));
+        CHECK(values.at("stamp").string_value == StampFor(coins));
+    }
+};
+
+}  // namespace
+
+TEST_CASE("settings: a write, fsync, rename or folder fsync failing at any step is logged once and retried; the file stays whole") {
+    std::size_t steps = 0;
+    {
+        TempDir dir;
+        WriteRun run(dir.File());
+        qv::disk::SetFault({});  // count only
+        run.Play(false);
+        steps = std::size_t(qv::disk::StepsTaken());
+        qv::disk::ClearFault();
+        CHECK(run.lines.empty());
+    }
+    REQUIRE(steps >= WriteRun::kFrames * 4);  // write, fsync, rename, folder fsync each
+    for (int error : {EIO, ENOSPC}) {
+        for (long k = 1; k <= long(steps); ++k) {
+            CAPTURE(error);
+            CAPTURE(k);
+            TempDir dir;
+            WriteRun run(dir.File());
+            qv::disk::SetFault({.at = k, .error = error});
+            run.Play(true);
+            qv::disk::ClearFault();
+            REQUIRE(run.lines.size() == 2);
+            CHECK(run.lines[0].find("cannot write " + dir.File().string()) != std::string::npos);
+            CHECK(run.lines[0].find(std::strerror(error)) != std::string::npos);
+            CHECK(run.lines[1].find("works again") != std::string::npos);
+            // No temporary file is left behind, whichever step failed.
+            CHECK(dir.Names() == std::vector<std::string>{"settings.txt"});
+        }
+    }
+}
+
+TEST_CASE("settings: a disk that stays full is logged once, the game plays on, and the save lands once there is room") {
+    TempDir dir;
+    WriteRun run(dir.File());
+    for (qv::disk::Step step : {qv::disk::Step::Write, qv::disk::Step::Sync, qv::disk::Step::Rename,
+                                qv::disk::Step::SyncFolder}) {
+        CAPTURE(int(step));
+        qv::Log::TakeNew();
+        Settings s(dir.File());
+        qv::disk::SetFault({.step = step, .at = 1, .error = ENOSPC, .from_then_on = true});
+        for (int i = 0; i < 200; ++i) {
+            s.SetInt("coins", 100 + i);
+            s.SetString("stamp", StampFor(100 + i));
+            s.EndFrame();
+        }
+        CHECK_FALSE(s.Flush());
+        const long tries = qv::disk::StepsTaken();
+        CHECK(tries >= 3);   // retried...
+        CHECK(tries <= 20);  // ...without hammering the disk every frame
+        qv::disk::ClearFault();
+        run.CheckWhole(0);   // the old file, whole, or (a folder sync failed) the new one
+        s.EndFrame();
+        CHECK(s.Flush());
+        run.CheckWhole(299);
+        const std::vector<std::string> lines = qv::Log::TakeNew();
+        REQUIRE(lines.size() == 2);
+        CHECK(lines[0].find("No space left on device") != std::string::npos);
+        CHECK(lines[1].find("works again") != std::string::npos);
+    }
+}
+
+// ---- one program per folder ------------------------------------------------------------
+
+TEST_CASE("folder lock: one holder per folder; the lock goes with its holder, however it ends") {
+    TempDir dir;
+    std::string error;
+    qv::FolderLock first;
+    REQUIRE(first.Take(dir.path(), error) == qv::FolderLock::Result::Taken);
+    CHECK(first.held());
+    qv::FolderLock second;
+    CHECK(second.Take(dir.path(), error) == qv::FolderLock::Result::HeldElsewhere);
+    CHECK(error.find("already running on the data folder " + dir.path().string()) != std::string::npos);
+    CHECK_FALSE(second.held());
+    first.Release();
+    CHECK(second.Take(dir.path(), error) == qv::FolderLock::Result::Taken);
+    CHECK(first.Take(dir.path() / "missing", error) == qv::FolderLock::Result::Failed);
+    CHECK(error.find("cannot open the data folder") != std::string::npos);
+    second.Release();
+
+    // A holder killed outright lets go too.
+    int fds[2];
+    REQUIRE(pipe(fds) == 0);
+    const pid_t child = fork();
+    REQUIRE(child >= 0);
+    if (child == 0) {
+        qv::FolderLock mine;
+        std::string why;
+        const char held = mine.Take(dir.path(), why) == qv::FolderLock::Result::Taken ? 'y' : 'n';
+        if (write(fds[1], &held, 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    char held = 0;
+    REQUIRE(read(fds[0], &held, 1) == 1);
+    CHECK(held == 'y');
+    CHECK(first.Take(dir.path(), error) == qv::FolderLock::Result::HeldElsewhere);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(fds[0]);
+    close(fds[1]);
+    CHECK(first.Take(dir.path(), error) == qv::FolderLock::Result::Taken);
 }

@@ -1,16 +1,22 @@
 // The desktop front end without a screen: SDL event mapping, the link opener, and what
 // happens when the window goes away (SDL_VIDEODRIVER=offscreen, SDL_AUDIODRIVER=dummy).
 #include <doctest/doctest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "app/desktop.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/program.h"
 #include "engine/platform/sdl/desktop.h"
+#include "engine/platform/sdl/message_box.h"
 #include "engine/platform/sdl/url.h"
+#include "engine/storage/folder_lock.h"
 #include "engine/storage/settings.h"
 #include "tests/frontend/frontend_test_support.h"
 
@@ -218,4 +224,40 @@ TEST_CASE("with no display the desktop says so in one line and how to play inste
     CHECK(why.find("no display") != std::string::npos);
     CHECK(why.find("--headless --script") != std::string::npos);
     CHECK(why.find('\n') == std::string::npos);
+}
+
+TEST_CASE("a desktop start that cannot go on tells the player in a message box as well as on standard error") {
+    std::vector<std::string> shown;
+    sdl::SetErrorBox([&](const std::string& title, const std::string& message) {
+        shown.push_back(title + ": " + message);
+        return true;
+    });
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("qv-desktop-fatal-" + std::to_string(getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+
+    // A data folder that is a file.
+    app::Options options;
+    options.dataFolder = root / "data";
+    std::ofstream(options.dataFolder) << "a file where the folder should be";
+    CHECK(app::RunDesktop(options) == app::kExitGameFailed);
+    REQUIRE(shown.size() == 1);
+    CHECK(shown[0].rfind("Quorvane: Quorvane cannot start: cannot make the data folder " +
+                             options.dataFolder.string(), 0) == 0);
+
+    // A data folder another program plays on: said before any window opens.
+    options.dataFolder = root / "busy";
+    std::filesystem::create_directories(options.dataFolder);
+    FolderLock other;
+    std::string error;
+    REQUIRE(other.Take(options.dataFolder, error) == FolderLock::Result::Taken);
+    CHECK(app::RunDesktop(options) == app::kExitGameFailed);
+    REQUIRE(shown.size() == 2);
+    CHECK(shown[1].find("already running on the data folder " + options.dataFolder.string()) != std::string::npos);
+    CHECK(SDL_GL_GetCurrentWindow() == nullptr);
+    CHECK_FALSE(std::filesystem::exists(options.dataFolder / "settings.txt"));
+
+    sdl::SetErrorBox(nullptr);
+    std::filesystem::remove_all(root);
 }

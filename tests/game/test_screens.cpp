@@ -4,6 +4,9 @@
 #include <doctest/doctest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "engine/sdk/ads.h"
 #include "engine/sdk/social.h"
 #include "engine/storage/prefs.h"
+#include "engine/storage/settings.h"
 #include "gameplay/score_manager.h"
 #include "rewards/incentive_service.h"
 #include "services/ad_service.h"
@@ -355,6 +359,39 @@ TEST_CASE("free gift: 50 coins, the reward dialog, the clocks, and its box hidde
     CHECK(w.Until([&] { return w.inc().isOpen; }) >= 0);
     w.Seconds(0.5);
     CHECK_FALSE(go.freeGift->activeSelf());
+}
+
+TEST_CASE("rewards: the coins are on disk before the reward dialog can be seen") {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("qv-reward-disk-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    const std::filesystem::path file = folder / "settings.txt";
+    auto onDisk = [&] {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    for (bool video : {false, true}) {
+        CAPTURE(video);
+        std::filesystem::remove_all(folder);
+        qv::Settings stored(file);  // outlives the world, which reads it while it closes
+        ScreenWorld w("rewarddisk", video);
+        qv::Program::Get().SetSettings(&stored);
+        qv::Prefs::SetInt("VIRTUAL_CURRENCY", 5);
+        // Frames of the world alone from here: nothing reaches the disk by itself.
+        if (video) {
+            w.buttons->WatchAd();
+            REQUIRE(qv::sdk::ads::FinishVideo());  // the reward comes as the video closes
+            REQUIRE(w.Until([&] { return w.inc().details->text == "50 COINS!"; }) >= 0);
+        } else {
+            w.buttons->FreeGift();
+            REQUIRE(w.inc().details->text == "50 COINS!");
+        }
+        CHECK(onDisk().find("int VIRTUAL_CURRENCY 55\n") != std::string::npos);
+        qv::Program::Get().SetSettings(&w.settings);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_CASE("coin video: the event names where it was taken; coins and the dialog only for a reward") {

@@ -2,7 +2,7 @@
 """Two instances on one data folder: while one game runs on a folder, a second one started
 on it must not run beside it (both would write the same files): it exits with status 3
 and says that the game is already running. Once the first is gone (even killed), the
-folder is free again. Exits 77 (skipped) while the game has no lock on its folder."""
+folder is free again."""
 import os
 import signal
 import subprocess
@@ -33,10 +33,6 @@ def main():
                                 capture_output=True, text=True, timeout=60)
         first.send_signal(signal.SIGKILL)
         first.wait()
-        if second.returncode == 0:
-            common.figure("instances", "SKIPPED: a second instance ran beside the first on one data folder "
-                          "(the game does not lock its folder yet)")
-            sys.exit(77)
         if second.returncode != 3 or "already running" not in second.stderr:
             common.fail("the second instance exited %d, saying %r; wanted status 3 and that the game is "
                         "already running" % (second.returncode, second.stderr))

@@ -1,5 +1,6 @@
 #include "engine/platform/headless/headless.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -32,26 +33,37 @@ bool HeadlessPlatform::CaptureScreen(std::vector<uint8_t>& rgb, int& width, int&
 
 // ---- clock ----------------------------------------------------------------------
 
-HeadlessClock::HeadlessClock(int64_t startLocalSeconds) : seconds_(startLocalSeconds) {
+HeadlessClock::HeadlessClock(int64_t startLocalSeconds) {
+    Set(startLocalSeconds);
     Clock::SetSource([this] { return seconds_; });
 }
 
 HeadlessClock::~HeadlessClock() { Clock::SetSource(nullptr); }
 
 void HeadlessClock::AddGameTime(double seconds) {
-    if (!(seconds > 0)) return;
+    if (!(seconds > 0) || !std::isfinite(seconds)) return;
     fraction_ += seconds;
-    double whole = std::floor(fraction_);
-    seconds_ += int64_t(whole);
+    const double whole = std::floor(fraction_);
     fraction_ -= whole;
+    // Compared as doubles before converting, so no frame time can overflow the count.
+    if (whole >= double(kLastLocalSecond - seconds_)) {
+        seconds_ = kLastLocalSecond;
+        fraction_ = 0;
+    } else {
+        seconds_ += int64_t(whole);
+    }
 }
 
 void HeadlessClock::Set(int64_t localSeconds) {
-    seconds_ = localSeconds;
+    seconds_ = std::clamp(localSeconds, kFirstLocalSecond, kLastLocalSecond);
     fraction_ = 0;
 }
 
-void HeadlessClock::Advance(int64_t seconds) { seconds_ += seconds; }
+bool HeadlessClock::Advance(int64_t seconds) {
+    if (seconds < 0 || seconds > kLastLocalSecond - seconds_) return false;
+    seconds_ += seconds;
+    return true;
+}
 
 // ---- PNG ------------------------------------------------------------------------
 

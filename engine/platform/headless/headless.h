@@ -45,7 +45,9 @@ private:
 
 // The wall clock of headless runs: starts at the given local time and moves on with the
 // game time the driver reports after each frame; the driver's `clock` sets or advances
-// it without touching game time. While it exists it is the source of qv::Clock.
+// it without touching game time. While it exists it is the source of qv::Clock. It stays
+// within the calendar (kFirstLocalSecond to kLastLocalSecond): game time stops it at the
+// last second, and an advance past it is refused.
 class HeadlessClock {
 public:
     explicit HeadlessClock(int64_t startLocalSeconds);
@@ -53,10 +55,14 @@ public:
     HeadlessClock(const HeadlessClock&) = delete;
     HeadlessClock& operator=(const HeadlessClock&) = delete;
 
-    // Called after each frame with its frame time, in seconds.
+    // Called after each frame with its frame time, in seconds (not a positive finite
+    // number: ignored).
     void AddGameTime(double seconds);
+    // Clamped into the calendar.
     void Set(int64_t localSeconds);
-    void Advance(int64_t seconds);
+    // False, and the clock unchanged, when `seconds` is negative or would take the clock
+    // past the calendar's last second.
+    bool Advance(int64_t seconds);
     // Local seconds now (whole seconds; the fraction of game time carries over).
     int64_t Now() const { return seconds_; }
 
