@@ -4,6 +4,20 @@
 #include <cmath>
 #include <cstdint>
 
+namespace qv {
+
+PanGains PanLaw(float pan, int channels) {
+    pan = std::clamp(pan, -1.f, 1.f);
+    if (pan == 0.f) return {1.f, 1.f};  // exactly, for the centre is the common case
+    if (channels == 2) return {std::min(1.f, 1.f - pan), std::min(1.f, 1.f + pan)};
+    constexpr float kQuarterTurn = 0.78539816339744830962f;  // pi / 4
+    constexpr float kSqrt2 = 1.41421356237309504880f;
+    float angle = (pan + 1.f) * kQuarterTurn;  // 0 .. pi/2
+    return {kSqrt2 * std::cos(angle), kSqrt2 * std::sin(angle)};
+}
+
+}  // namespace qv
+
 namespace qv::synth {
 
 namespace {
@@ -20,15 +34,6 @@ float Wave1(Wave w, float phase) {  // phase in cycles, 0..1
     return 0;
 }
 
-float Gain(const Envelope& env, float t, float seconds) {
-    float g = 1.f;
-    if (env.attack > 0 && t < env.attack) g *= t / env.attack;
-    float left = seconds - t;
-    if (env.release > 0 && left < env.release) g *= std::max(0.f, left / env.release);
-    if (env.decay > 0) g *= std::exp2(-env.decay * t);
-    return g;
-}
-
 std::shared_ptr<AudioClip> Blank(std::string name, float seconds) {
     auto c = std::make_shared<AudioClip>();
     c->name = std::move(name);
@@ -38,18 +43,45 @@ std::shared_ptr<AudioClip> Blank(std::string name, float seconds) {
     return c;
 }
 
+// The envelope sample by sample, without a transcendental per sample: the attack and
+// release are straight lines, the decay a constant factor per sample.
+struct EnvelopeRun {
+    EnvelopeRun(const Envelope& env, float seconds)
+        : attack_(env.attack * kRate),
+          releaseFrom_((seconds - env.release) * kRate),
+          release_(env.release * kRate),
+          fall_(env.decay > 0 ? std::exp2(-double(env.decay) / kRate) : 1.0) {}
+    float Next() {
+        float g = float(decay_);
+        float i = float(i_);
+        if (attack_ > 0 && i < attack_) g *= i / attack_;
+        if (release_ > 0 && i > releaseFrom_) g *= std::max(0.f, 1.f - (i - releaseFrom_) / release_);
+        decay_ *= fall_;
+        ++i_;
+        return g;
+    }
+
+private:
+    float attack_, releaseFrom_, release_;
+    double fall_, decay_ = 1.0;
+    int64_t i_ = 0;
+};
+
 // Adds a wave whose frequency moves from f0 to f1 exponentially (f0 == f1: a tone).
 void AddWave(AudioClip& c, float f0, float f1, float seconds, float volume, Wave w, const Envelope& env) {
+    const size_t n = c.samples.size();
+    const double ratio = (f0 > 0 && f1 > 0) ? double(f1) / double(f0) : 1.0;
+    // The glide as a constant factor per sample: f0 x ratio^(t / seconds).
+    const double glide = (ratio != 1.0 && seconds > 0) ? std::pow(ratio, 1.0 / (double(seconds) * kRate)) : 1.0;
+    double step = double(f0) / kRate;  // cycles per sample
     double phase = 0;
-    size_t n = c.samples.size();
-    float ratio = (f0 > 0 && f1 > 0) ? f1 / f0 : 1.f;
+    EnvelopeRun gain(env, seconds);
+    float* out = c.samples.data();
     for (size_t i = 0; i < n; ++i) {
-        float t = float(i) / kRate;
-        float u = seconds > 0 ? t / seconds : 0;
-        float f = f0 * std::pow(ratio, u);
-        c.samples[i] += Wave1(w, float(phase)) * volume * Gain(env, t, seconds);
-        phase += double(f) / kRate;
-        phase -= std::floor(phase);
+        out[i] += Wave1(w, float(phase)) * volume * gain.Next();
+        phase += step;
+        if (phase >= 1.0) phase -= std::floor(phase);
+        step *= glide;
     }
 }
 }  // namespace
@@ -71,12 +103,13 @@ AudioClipRef Noise(std::string name, float seconds, float volume, Envelope env, 
     auto c = Blank(std::move(name), seconds);
     // A private generator: synthesis must not disturb the game's seeded draws.
     uint32_t x = seed ? seed : 1u;
+    EnvelopeRun gain(env, seconds);
     for (size_t i = 0; i < c->samples.size(); ++i) {
         x ^= x << 13;
         x ^= x >> 17;
         x ^= x << 5;
         float white = float(x) / 4294967295.f * 2.f - 1.f;
-        c->samples[i] = white * volume * Gain(env, float(i) / kRate, seconds);
+        c->samples[i] = white * volume * gain.Next();
     }
     return c;
 }
@@ -101,14 +134,16 @@ AudioClipRef Concat(std::string name, const std::vector<AudioClipRef>& parts) {
     return c;
 }
 
-void MixInto(AudioClip& into, const AudioClip& part, float atSeconds, float gain) {
+void MixInto(AudioClip& into, const AudioClip& part, float atSeconds, float gain, float pan) {
     int ch = into.channels;
     size_t start = size_t(std::max(0.f, atSeconds) * float(into.sampleRate)) * size_t(ch);
     size_t frames = size_t(part.frames());
     if (into.samples.size() < start + frames * size_t(ch)) into.samples.resize(start + frames * size_t(ch), 0.f);
+    PanGains g = ch == 2 ? PanLaw(pan, part.channels) : PanGains{};
+    const float side[2] = {g.left * gain, g.right * gain};
     for (size_t f = 0; f < frames; ++f)
         for (int k = 0; k < ch; ++k)
-            into.samples[start + f * size_t(ch) + size_t(k)] += part.Sample(int(f), k) * gain;
+            into.samples[start + f * size_t(ch) + size_t(k)] += part.Sample(int(f), k) * side[k];
 }
 
 }  // namespace qv::synth

@@ -23,8 +23,19 @@ struct AudioClip {
 };
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 
+// ---- pan law -------------------------------------------------------------------------
+// The gains by which a clip of `channels` lands on the left and right output at `pan`
+// (-1 left, 0 centre, 1 right; clamped). Mono: constant power (left² + right² is the
+// same at every pan), 1 on both sides at the centre, so a centred mono clip plays as it
+// always has; hard to one side it is √2 there (+3 dB) and 0 on the other. Stereo: a
+// balance, the far side fading linearly to 0, the near side left as it is.
+struct PanGains {
+    float left = 1, right = 1;
+};
+PanGains PanLaw(float pan, int channels);
+
 // ---- synthesis ---------------------------------------------------------------------
-// Mono clips at 48000 Hz. Every sound gets a short attack and release so it starts and
+// Mono clips at 48000 Hz (MixInto also builds stereo ones). Every sound gets a short attack and release so it starts and
 // ends at silence (no clicks). Frequencies in Hz, durations in seconds, volume 0..1.
 namespace synth {
 enum class Wave { Sine, Square, Triangle, Saw };
@@ -48,8 +59,9 @@ AudioClipRef Chord(std::string name, const std::vector<float>& freqs, float seco
                    float volume = 0.5f, Wave wave = Wave::Sine, Envelope env = {});
 // One after the other (same rate and channels as the first).
 AudioClipRef Concat(std::string name, const std::vector<AudioClipRef>& parts);
-// Sums `part` into `into` starting at `atSeconds` (growing it as needed), for tunes.
-void MixInto(AudioClip& into, const AudioClip& part, float atSeconds, float gain = 1.f);
+// Sums `part` into `into` starting at `atSeconds` (growing it as needed), for tunes; a
+// stereo `into` takes the part placed at `pan` by PanLaw.
+void MixInto(AudioClip& into, const AudioClip& part, float atSeconds, float gain = 1.f, float pan = 0.f);
 }  // namespace synth
 
 }  // namespace qv
