@@ -22,17 +22,6 @@ namespace qv::synth {
 
 namespace {
 constexpr int kRate = 48000;
-constexpr float kTwoPi = 6.28318530717958647692f;
-
-float Wave1(Wave w, float phase) {  // phase in cycles, 0..1
-    switch (w) {
-        case Wave::Sine: return std::sin(phase * kTwoPi);
-        case Wave::Square: return phase < 0.5f ? 1.f : -1.f;
-        case Wave::Triangle: return phase < 0.5f ? 4 * phase - 1 : 3 - 4 * phase;
-        case Wave::Saw: return 2 * phase - 1;
-    }
-    return 0;
-}
 
 std::shared_ptr<AudioClip> Blank(std::string name, float seconds) {
     auto c = std::make_shared<AudioClip>();
@@ -43,45 +32,19 @@ std::shared_ptr<AudioClip> Blank(std::string name, float seconds) {
     return c;
 }
 
-// The envelope sample by sample, without a transcendental per sample: the attack and
-// release are straight lines, the decay a constant factor per sample.
-struct EnvelopeRun {
-    EnvelopeRun(const Envelope& env, float seconds)
-        : attack_(env.attack * kRate),
-          releaseFrom_((seconds - env.release) * kRate),
-          release_(env.release * kRate),
-          fall_(env.decay > 0 ? std::exp2(-double(env.decay) / kRate) : 1.0) {}
-    float Next() {
-        float g = float(decay_);
-        float i = float(i_);
-        if (attack_ > 0 && i < attack_) g *= i / attack_;
-        if (release_ > 0 && i > releaseFrom_) g *= std::max(0.f, 1.f - (i - releaseFrom_) / release_);
-        decay_ *= fall_;
-        ++i_;
-        return g;
-    }
-
-private:
-    float attack_, releaseFrom_, release_;
-    double fall_, decay_ = 1.0;
-    int64_t i_ = 0;
-};
-
 // Adds a wave whose frequency moves from f0 to f1 exponentially (f0 == f1: a tone).
 void AddWave(AudioClip& c, float f0, float f1, float seconds, float volume, Wave w, const Envelope& env) {
     const size_t n = c.samples.size();
     const double ratio = (f0 > 0 && f1 > 0) ? double(f1) / double(f0) : 1.0;
     // The glide as a constant factor per sample: f0 x ratio^(t / seconds).
     const double glide = (ratio != 1.0 && seconds > 0) ? std::pow(ratio, 1.0 / (double(seconds) * kRate)) : 1.0;
-    double step = double(f0) / kRate;  // cycles per sample
-    double phase = 0;
-    EnvelopeRun gain(env, seconds);
+    Oscillator osc(f0, kRate);
+    EnvelopeRun gain(env, seconds, kRate);
     float* out = c.samples.data();
     for (size_t i = 0; i < n; ++i) {
-        out[i] += Wave1(w, float(phase)) * volume * gain.Next();
-        phase += step;
-        if (phase >= 1.0) phase -= std::floor(phase);
-        step *= glide;
+        out[i] += osc.Read(w) * volume * gain.Next();
+        osc.Advance();
+        osc.step *= glide;
     }
 }
 }  // namespace
@@ -101,16 +64,9 @@ AudioClipRef Sweep(std::string name, float f0, float f1, float seconds, float vo
 
 AudioClipRef Noise(std::string name, float seconds, float volume, Envelope env, unsigned seed) {
     auto c = Blank(std::move(name), seconds);
-    // A private generator: synthesis must not disturb the game's seeded draws.
-    uint32_t x = seed ? seed : 1u;
-    EnvelopeRun gain(env, seconds);
-    for (size_t i = 0; i < c->samples.size(); ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        float white = float(x) / 4294967295.f * 2.f - 1.f;
-        c->samples[i] = white * volume * gain.Next();
-    }
+    NoiseSource noise(seed);
+    EnvelopeRun gain(env, seconds, kRate);
+    for (size_t i = 0; i < c->samples.size(); ++i) c->samples[i] = noise.Next() * volume * gain.Next();
     return c;
 }
 
