@@ -233,16 +233,19 @@ TEST_CASE("a busy match through the mixer: music under many effects stays inside
 
     std::vector<float> mix;
     std::vector<float> block(2 * 800);
-    for (int frame = 0; frame < 360; ++frame) {  // six seconds at 60 frames a second
-        // Coins every few frames, collisions in bursts, a hit now and then.
-        if (frame % 7 == 0) effects[size_t(frame / 7 % 4)]->Play();
-        if (frame % 40 < 3) {
-            effects[size_t(4 + frame % 40)]->Play();
-            effects[size_t(7 + frame % 40)]->Play();
+    for (int frame = 0; frame < 420; ++frame) {  // seven seconds at 60 frames a second
+        if (frame == 60) WriteWav("music_mixed", mix, 2, 48000);
+        // After a second of music alone: coins every few frames, collisions in bursts,
+        // a hit now and then, a celebration.
+        const int f = frame - 60;
+        if (f >= 0 && f % 7 == 0) effects[size_t(f / 7 % 4)]->Play();
+        if (f >= 0 && f % 40 < 3) {
+            effects[size_t(4 + f % 40)]->Play();
+            effects[size_t(7 + f % 40)]->Play();
             effects[11]->Play();
         }
-        if (frame % 90 == 45) effects[10]->Play();
-        if (frame == 300) effects[12]->Play();
+        if (f % 90 == 45) effects[10]->Play();
+        if (f == 240) effects[12]->Play();
         w.Frame(1.0 / 60);
         mixer.Render(block.data(), 800, 48000);
         mix.insert(mix.end(), block.begin(), block.end());
