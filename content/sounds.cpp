@@ -79,7 +79,7 @@ SoundClips MakeEffects() {
 //
 // The loops are written note by note into a Score by small instruments that make their
 // sound sample by sample: oscillators, a one-pole filter and plain multiplications per
-// sample, no transcendental function, so a bar costs about a millisecond.
+// sample, no transcendental function: half a bar costs about a millisecond or less.
 
 constexpr int kMusicRate = 32000;
 constexpr float kDt = 1.f / float(kMusicRate);
@@ -565,9 +565,9 @@ void ResultsBar(Score& sc, int bar, int part) {
 // ---- loops, whole in steps
 
 // The opening and the whole loop are the same from kHandOverFrom on: no note rings on
-// past the end of its bar for longer (the pads' release is the longest, 1 s).
-// How close to the opening's end the source may still change clips: more than a frame
-// and an audio block.
+// past the end of its bar for longer (the pads' release is the longest, 1 s). Until how
+// close to the opening's end a source may still change clips: more than a frame and an
+// audio block, so the audio thread's cursor has not wrapped round the opening yet.
 constexpr float kSwapMargin = 0.3f;
 
 using BarWriter = void (*)(Score&, int bar, int part);
@@ -622,7 +622,8 @@ Loops& TheLoops() {
     return loops;
 }
 
-// Finishes the loops after start-up, one bar a frame, and hands them to the sources.
+// Finishes the loops after start-up, half a bar a frame (the main loop first), and
+// hands them to the sources.
 class MusicSynthesis : public qv::Component {
 public:
     qv::Ref<qv::AudioSource> main, results;
