@@ -4,30 +4,24 @@
 #include <cmath>
 #include <cstdint>
 
+namespace qv {
+
+PanGains PanLaw(float pan, int channels) {
+    pan = std::clamp(pan, -1.f, 1.f);
+    if (pan == 0.f) return {1.f, 1.f};  // exactly, for the centre is the common case
+    if (channels == 2) return {std::min(1.f, 1.f - pan), std::min(1.f, 1.f + pan)};
+    constexpr float kQuarterTurn = 0.78539816339744830962f;  // pi / 4
+    constexpr float kSqrt2 = 1.41421356237309504880f;
+    float angle = (pan + 1.f) * kQuarterTurn;  // 0 .. pi/2
+    return {kSqrt2 * std::cos(angle), kSqrt2 * std::sin(angle)};
+}
+
+}  // namespace qv
+
 namespace qv::synth {
 
 namespace {
 constexpr int kRate = 48000;
-constexpr float kTwoPi = 6.28318530717958647692f;
-
-float Wave1(Wave w, float phase) {  // phase in cycles, 0..1
-    switch (w) {
-        case Wave::Sine: return std::sin(phase * kTwoPi);
-        case Wave::Square: return phase < 0.5f ? 1.f : -1.f;
-        case Wave::Triangle: return phase < 0.5f ? 4 * phase - 1 : 3 - 4 * phase;
-        case Wave::Saw: return 2 * phase - 1;
-    }
-    return 0;
-}
-
-float Gain(const Envelope& env, float t, float seconds) {
-    float g = 1.f;
-    if (env.attack > 0 && t < env.attack) g *= t / env.attack;
-    float left = seconds - t;
-    if (env.release > 0 && left < env.release) g *= std::max(0.f, left / env.release);
-    if (env.decay > 0) g *= std::exp2(-env.decay * t);
-    return g;
-}
 
 std::shared_ptr<AudioClip> Blank(std::string name, float seconds) {
     auto c = std::make_shared<AudioClip>();
@@ -40,16 +34,17 @@ std::shared_ptr<AudioClip> Blank(std::string name, float seconds) {
 
 // Adds a wave whose frequency moves from f0 to f1 exponentially (f0 == f1: a tone).
 void AddWave(AudioClip& c, float f0, float f1, float seconds, float volume, Wave w, const Envelope& env) {
-    double phase = 0;
-    size_t n = c.samples.size();
-    float ratio = (f0 > 0 && f1 > 0) ? f1 / f0 : 1.f;
+    const size_t n = c.samples.size();
+    const double ratio = (f0 > 0 && f1 > 0) ? double(f1) / double(f0) : 1.0;
+    // The glide as a constant factor per sample: f0 x ratio^(t / seconds).
+    const double glide = (ratio != 1.0 && seconds > 0) ? std::pow(ratio, 1.0 / (double(seconds) * kRate)) : 1.0;
+    Oscillator osc(f0, kRate);
+    EnvelopeRun gain(env, seconds, kRate);
+    float* out = c.samples.data();
     for (size_t i = 0; i < n; ++i) {
-        float t = float(i) / kRate;
-        float u = seconds > 0 ? t / seconds : 0;
-        float f = f0 * std::pow(ratio, u);
-        c.samples[i] += Wave1(w, float(phase)) * volume * Gain(env, t, seconds);
-        phase += double(f) / kRate;
-        phase -= std::floor(phase);
+        out[i] += osc.Read(w) * volume * gain.Next();
+        osc.Advance();
+        osc.step *= glide;
     }
 }
 }  // namespace
@@ -69,15 +64,9 @@ AudioClipRef Sweep(std::string name, float f0, float f1, float seconds, float vo
 
 AudioClipRef Noise(std::string name, float seconds, float volume, Envelope env, unsigned seed) {
     auto c = Blank(std::move(name), seconds);
-    // A private generator: synthesis must not disturb the game's seeded draws.
-    uint32_t x = seed ? seed : 1u;
-    for (size_t i = 0; i < c->samples.size(); ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        float white = float(x) / 4294967295.f * 2.f - 1.f;
-        c->samples[i] = white * volume * Gain(env, float(i) / kRate, seconds);
-    }
+    NoiseSource noise(seed);
+    EnvelopeRun gain(env, seconds, kRate);
+    for (size_t i = 0; i < c->samples.size(); ++i) c->samples[i] = noise.Next() * volume * gain.Next();
     return c;
 }
 
@@ -101,14 +90,16 @@ AudioClipRef Concat(std::string name, const std::vector<AudioClipRef>& parts) {
     return c;
 }
 
-void MixInto(AudioClip& into, const AudioClip& part, float atSeconds, float gain) {
+void MixInto(AudioClip& into, const AudioClip& part, float atSeconds, float gain, float pan) {
     int ch = into.channels;
     size_t start = size_t(std::max(0.f, atSeconds) * float(into.sampleRate)) * size_t(ch);
     size_t frames = size_t(part.frames());
     if (into.samples.size() < start + frames * size_t(ch)) into.samples.resize(start + frames * size_t(ch), 0.f);
+    PanGains g = ch == 2 ? PanLaw(pan, part.channels) : PanGains{};
+    const float side[2] = {g.left * gain, g.right * gain};
     for (size_t f = 0; f < frames; ++f)
         for (int k = 0; k < ch; ++k)
-            into.samples[start + f * size_t(ch) + size_t(k)] += part.Sample(int(f), k) * gain;
+            into.samples[start + f * size_t(ch) + size_t(k)] += part.Sample(int(f), k) * side[k];
 }
 
 }  // namespace qv::synth

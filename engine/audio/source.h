@@ -20,6 +20,7 @@ public:
     AudioClipRef clip;
     float volume = 1.f;   // 0..1
     float pitch = 1.f;    // playback speed factor; below 0 counts as 0
+    float pan = 0.f;      // -1 left .. 1 right (mixer.h: the pan law)
     bool loop = false;
     bool mute = false;
     bool playOnAwake = false;  // play each time the source becomes active and enabled

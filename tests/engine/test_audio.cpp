@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -48,6 +49,42 @@ struct Scene {
 };
 
 constexpr int kRamp = 240;  // 5 ms at 48000 Hz
+constexpr int kLat = AudioMixer::kLatencyFrames;  // the limiter's look-ahead
+
+AudioClipRef Sine(float freq, float amplitude, float seconds, int channels = 1) {
+    auto c = std::make_shared<AudioClip>();
+    c->name = "sine";
+    c->channels = channels;
+    const int n = int(seconds * 48000.f);
+    for (int i = 0; i < n; ++i)
+        for (int ch = 0; ch < channels; ++ch)
+            c->samples.push_back(amplitude * float(std::sin(6.283185307179586 * freq * i / 48000.0)));
+    return c;
+}
+
+AudioClipRef Stereo(float left, float right, float seconds) {
+    auto c = std::make_shared<AudioClip>();
+    c->name = "stereo";
+    c->channels = 2;
+    for (int i = 0; i < int(seconds * 48000.f); ++i) {
+        c->samples.push_back(left);
+        c->samples.push_back(right);
+    }
+    return c;
+}
+
+float Peak(const std::vector<float>& v) {
+    float p = 0;
+    for (float x : v) p = std::max(p, std::fabs(x));
+    return p;
+}
+
+// The largest jump between two frames running one after the other, per channel.
+float LargestStep(const std::vector<float>& v) {
+    float m = 0;
+    for (size_t i = 2; i < v.size(); ++i) m = std::max(m, std::fabs(v[i] - v[i - 2]));
+    return m;
+}
 
 }  // namespace
 
@@ -122,7 +159,7 @@ TEST_CASE("audio: the mixer sums playing sources with their volumes, after a fad
     CHECK(std::fabs(out[0]) < 0.01f);
     CHECK(out[2 * 100] < out[2 * 200]);
     // ...then the sum: 0.25 + 0.5 x 0.5 on both channels.
-    for (int f = kRamp + 1; f < 1024; ++f) {
+    for (int f = kRamp + 1 + kLat; f < 1024; ++f) {
         CHECK(out[size_t(2 * f)] == doctest::Approx(0.5f));
         CHECK(out[size_t(2 * f + 1)] == doctest::Approx(0.5f));
     }
@@ -139,13 +176,16 @@ TEST_CASE("audio: the mixer sums playing sources with their volumes, after a fad
     out = s.Pull(1024);
     CHECK(out[2 * 1000] == doctest::Approx(0.125f));
     s.mixer.SetPaused(true);
-    out = s.Pull(1024);
-    CHECK(out[2 * 1000] == 0.f);
+    CHECK_FALSE(s.mixer.silent());
+    out = s.Pull(2048);  // longer than the pause fade
+    CHECK(out[2 * 2000] == 0.f);
+    CHECK(s.mixer.silent());
     out = s.Pull(64);
-    CHECK(out[0] == 0.f);
+    CHECK(Peak(out) == 0.f);
     s.mixer.SetPaused(false);
-    out = s.Pull(1024);
-    CHECK(out[2 * 1000] == doctest::Approx(0.125f));
+    CHECK_FALSE(s.mixer.silent());
+    out = s.Pull(2048);
+    CHECK(out[2 * 2000] == doctest::Approx(0.125f));
 }
 
 TEST_CASE("audio: the mixer resamples for clip rate and pitch by linear interpolation") {
@@ -167,26 +207,187 @@ TEST_CASE("audio: the mixer resamples for clip rate and pitch by linear interpol
         s.w.Frame(0.016);
         std::vector<float> out = s.Pull(1000, k.outRate);
         int ramp = int(std::ceil(AudioMixer::kRampSeconds * float(k.outRate))) + 1;
-        for (int f = ramp; f < 1000; f += 37) {
-            double want = double(f) * k.step / n;
+        for (int f = ramp + kLat; f < 1000; f += 37) {
+            double want = double(f - kLat) * k.step / n;
             CHECK(out[size_t(2 * f)] == doctest::Approx(want).epsilon(1e-3));
         }
     }
 
     // A non-looping voice ends at its last frame; a looping one wraps around.
     Scene s;
-    auto& once = s.Source(Constant(1.f, 0.01f));  // 480 frames
+    auto& once = s.Source(Constant(0.5f, 0.01f));  // 480 frames
     once.Play();
     s.w.Frame(0.001);
     std::vector<float> out = s.Pull(1000);
-    CHECK(out[2 * 400] == doctest::Approx(1.f));
-    CHECK(out[2 * 600] == 0.f);
+    CHECK(out[2 * (400 + kLat)] == doctest::Approx(0.5f));
+    CHECK(out[2 * (600 + kLat)] == 0.f);
     once.loop = true;
     once.Play();
     s.w.Frame(0.001);
     out = s.Pull(2000);
-    CHECK(out[2 * 600] == doctest::Approx(1.f));
-    CHECK(out[2 * 1900] == doctest::Approx(1.f));
+    CHECK(out[2 * (600 + kLat)] == doctest::Approx(0.5f));
+    CHECK(out[2 * 1900] == doctest::Approx(0.5f));
+}
+
+TEST_CASE("audio: stereo placement: mono clips by the constant-power pan law, stereo clips balanced") {
+    const float kHalfPi = 1.5707963f;
+    struct Case {
+        int channels;
+        float pan;
+        float left, right;  // expected output for a clip at 0.25 (mono) or 0.3 | -0.2 (stereo)
+    };
+    const float a = 0.25f * 1.41421356f;
+    const Case cases[] = {
+        {1, 0.f, 0.25f, 0.25f},
+        {1, -1.f, a, 0.f},
+        {1, 1.f, 0.f, a},
+        {1, -0.5f, a * std::cos(0.25f * kHalfPi), a * std::sin(0.25f * kHalfPi)},
+        {1, 0.3f, a * std::cos(0.65f * kHalfPi), a * std::sin(0.65f * kHalfPi)},
+        {1, 7.f, 0.f, a},  // clamped
+        {2, 0.f, 0.3f, -0.2f},
+        {2, 0.5f, 0.15f, -0.2f},
+        {2, -1.f, 0.3f, 0.f},
+    };
+    for (const Case& k : cases) {
+        CAPTURE(k.channels);
+        CAPTURE(k.pan);
+        Scene s;
+        auto& src = s.Source(k.channels == 1 ? Constant(0.25f, 0.2f) : Stereo(0.3f, -0.2f, 0.2f));
+        src.pan = k.pan;
+        src.Play();
+        s.w.Frame(0.001);
+        std::vector<float> out = s.Pull(1024);
+        const float l = out[2 * 1000], r = out[2 * 1000 + 1];
+        CHECK(l == doctest::Approx(k.left).epsilon(1e-4));
+        CHECK(r == doctest::Approx(k.right).epsilon(1e-4));
+        // Mono: the same power wherever it stands.
+        if (k.channels == 1) CHECK(l * l + r * r == doctest::Approx(2 * 0.25f * 0.25f).epsilon(1e-4));
+    }
+
+    // Voices of both kinds add up per side, and a pan that changes glides there.
+    Scene s;
+    auto& mono = s.Source(Constant(0.25f, 1.f));
+    auto& wide = s.Source(Stereo(0.3f, -0.2f, 1.f));
+    mono.pan = -1.f;
+    mono.Play();
+    wide.Play();
+    s.w.Frame(0.001);
+    std::vector<float> out = s.Pull(1024);
+    CHECK(out[2 * 1000] == doctest::Approx(a + 0.3f).epsilon(1e-4));
+    CHECK(out[2 * 1000 + 1] == doctest::Approx(-0.2f).epsilon(1e-4));
+    mono.pan = 1.f;
+    s.w.Frame(0.001);
+    std::vector<float> moved = s.Pull(1024);
+    CHECK(moved[2 * 1000] == doctest::Approx(0.3f).epsilon(1e-4));
+    CHECK(moved[2 * 1000 + 1] == doctest::Approx(a - 0.2f).epsilon(1e-4));
+    out.insert(out.end(), moved.begin(), moved.end());
+    CHECK(LargestStep(out) < 0.01f);
+}
+
+TEST_CASE("audio: the limiter keeps a crowd of loud voices inside ±1 and leaves a quiet one alone") {
+    SUBCASE("forty loud voices, starting together and one after the other") {
+        Scene s;
+        std::vector<AudioSource*> voices;
+        for (int i = 0; i < 40; ++i) {
+            auto& v = s.Source(Sine(110.f * float(1 + i % 7), 0.9f, 0.5f, 1 + i % 2));
+            v.pan = float(i % 5) * 0.5f - 1.f;
+            v.loop = true;
+            voices.push_back(&v);
+        }
+        std::vector<float> all;
+        for (int block = 0; block < 60; ++block) {
+            if (block < 40) voices[size_t(block)]->Play();
+            if (block == 0)
+                for (int i = 0; i < 20; ++i) voices[size_t(i)]->Play();
+            s.w.Frame(512.0 / 48000.0);
+            std::vector<float> out = s.Pull(512);
+            all.insert(all.end(), out.begin(), out.end());
+        }
+        CHECK(Peak(all) <= 1.f);
+        CHECK(Peak(all) > 0.9f);  // limited, not silenced
+        // The gain moves smoothly: no sample jumps as a clipped wave would.
+        CHECK(LargestStep(all) < 0.25f);
+    }
+    SUBCASE("a quiet voice comes out exactly as it went in, a look-ahead later") {
+        Scene s;
+        AudioClipRef clip = Sine(440.f, 0.7f, 0.5f);
+        auto& v = s.Source(clip);
+        v.Play();
+        s.w.Frame(0.001);
+        std::vector<float> out = s.Pull(4096);
+        for (int f = kRamp + kLat; f < 4096; ++f) {
+            CHECK(out[size_t(2 * f)] == clip->samples[size_t(f - kLat)]);
+            CHECK(out[size_t(2 * f + 1)] == clip->samples[size_t(f - kLat)]);
+        }
+    }
+    SUBCASE("a lone spike: ceilinged, then the gain comes back") {
+        PeakLimiter lim;
+        std::vector<float> buf(2 * 48000, 0.1f);
+        buf[2 * 1000] = 4.f;
+        buf[2 * 1000 + 1] = -3.f;
+        lim.Process(buf.data(), 48000, 48000);
+        CHECK(buf[2 * (1000 + kLat)] == doctest::Approx(PeakLimiter::Ceiling(4.f)).epsilon(1e-4));
+        CHECK(buf[2 * (1000 + kLat)] <= 1.f);
+        CHECK(buf[2 * (1000 + kLat) - 2] < 0.1f);  // the gain was already down before it
+        CHECK(lim.gain() == doctest::Approx(1.f).epsilon(1e-3));
+        CHECK(buf[2 * 47000] == doctest::Approx(0.1f).epsilon(1e-3));
+    }
+}
+
+TEST_CASE("audio: a pause fades out and back in, whether or not the device stopped") {
+    // The device's stream: what Render gave, block after block; while the device is
+    // stopped it plays silence.
+    constexpr float kBound = 0.04f;  // a 220 Hz sine at 0.9 moves 0.026 a frame by itself
+    struct Case {
+        std::string what;
+        int blocksWhilePaused;  // -1: pulled until the mixer says it is silent
+    } cases[] = {
+        {"the fade is played to silence, then the device stops", -1},
+        {"the device stops at once (a suspended browser context)", 0},
+        {"the device stops a block into the fade", 1},
+    };
+    for (const Case& k : cases) {
+        CAPTURE(k.what);
+        Scene s;
+        auto& music = s.Source(Sine(220.f, 0.9f, 1.f));
+        music.loop = true;
+        music.Play();
+        s.w.Frame(0.001);
+        std::vector<float> stream;
+        auto pull = [&] {
+            std::vector<float> out = s.Pull(512);
+            stream.insert(stream.end(), out.begin(), out.end());
+        };
+        for (int i = 0; i < 8; ++i) pull();
+        const size_t beforePause = stream.size();
+        CHECK(Peak(std::vector<float>(stream.end() - 1024, stream.end())) > 0.85f);
+
+        s.mixer.SetPaused(true);
+        if (k.blocksWhilePaused < 0) {
+            for (int i = 0; i < 20 && !s.mixer.silent(); ++i) pull();
+            REQUIRE(s.mixer.silent());
+            CHECK(stream.back() == 0.f);
+            CHECK(LargestStep(stream) < kBound);
+            const size_t faded = stream.size();
+            pull();  // silent while paused, and the voice holds its place
+            CHECK(Peak(std::vector<float>(stream.begin() + long(faded), stream.end())) == 0.f);
+            stream.resize(faded);
+        } else {
+            for (int i = 0; i < k.blocksWhilePaused; ++i) pull();
+            CHECK_FALSE(s.mixer.silent());
+        }
+        stream.insert(stream.end(), 4096, 0.f);  // the device plays silence while stopped
+        const size_t resumed = stream.size();
+        s.mixer.SetPaused(false);
+        for (int i = 0; i < 8; ++i) pull();
+        std::vector<float> after(stream.begin() + long(resumed), stream.end());
+        CHECK(std::fabs(after[0]) < kBound);
+        CHECK(LargestStep(after) < kBound);
+        CHECK(Peak(std::vector<float>(after.end() - 1024, after.end())) > 0.85f);
+        // At the pause edge only a device that stops before the fade is over can jump.
+        if (k.blocksWhilePaused < 0)
+            CHECK(LargestStep(std::vector<float>(stream.begin() + long(beforePause) - 2, stream.end())) < kBound);
+    }
 }
 
 TEST_CASE("audio: a voice whose clip is swapped for a shorter one mid-play reads inside it") {

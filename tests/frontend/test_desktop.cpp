@@ -183,13 +183,20 @@ TEST_CASE("losing the window pauses the clock and the sound and flushes the sett
         d.HandleEvent(WindowEvent(d.window().id(), c.away));
         CHECK(d.paused());
         CHECK(AudioMixer::Shared().paused());
-        if (d.audio().open()) CHECK(d.audio().paused());
         CHECK(readFile().find("int " + key + " 42") != std::string::npos);
 
         const double before = program.world().time().time;
         const int64_t frames = program.world().time().frame;
         now += 5;  // away for five seconds: no frame runs
         REQUIRE(d.RunFrame());
+        CHECK(program.world().time().frame == frames);
+        // The device stops once the mixer has played its fade to silence, a few paused
+        // frames later (the dummy device pulls in real time).
+        if (d.audio().open()) {
+            for (int i = 0; i < 200 && !d.audio().paused(); ++i) REQUIRE(d.RunFrame());
+            CHECK(d.audio().paused());
+            CHECK(AudioMixer::Shared().silent());
+        }
         CHECK(program.world().time().frame == frames);
 
         d.HandleEvent(WindowEvent(d.window().id(), c.back));

@@ -27,7 +27,8 @@ public:
     bool Open(Fill fill, std::string& error);
     void Close();
     bool open() const { return device_ != 0; }
-    // Pausing stops the callback, so sources do not advance while the window is away.
+    // Pausing stops the callback at once, cutting off whatever plays: fade the mixer out
+    // first and pause once it is silent (AudioMixer::silent(), as Desktop does).
     void SetPaused(bool paused);
     bool paused() const;
     int sampleRate() const { return rate_; }

@@ -101,15 +101,25 @@ void Desktop::SetPaused(bool hidden, bool unfocused) {
     unfocused_ = unfocused;
     if (was == paused()) return;
     if (paused()) {
-        audio_.SetPaused(true);
+        // The mixer fades out first; the device stops once the fade has played
+        // (SettleAudio), so the sound never cuts off mid-wave.
         AudioMixer::Shared().SetPaused(true);
+        pausedAt_ = SDL_GetTicks();
+        SettleAudio();
         // The player may never come back: everything changed so far goes to disk now.
         Program::Get().settings().Flush();
     } else {
-        AudioMixer::Shared().SetPaused(false);
+        AudioMixer::Shared().SetPaused(false);  // fades back in from silence
         audio_.SetPaused(false);
         lastTick_ = Now();  // the time away is not frame time
     }
+}
+
+void Desktop::SettleAudio() {
+    if (!paused() || audio_.paused()) return;
+    // A device that stopped calling back would never play the fade: give up waiting.
+    const bool late = SDL_GetTicks() - pausedAt_ > kSettleLimitMs;
+    if (AudioMixer::Shared().silent() || late) audio_.SetPaused(true);
 }
 
 void Desktop::HandleEvent(const SDL_Event& e) {
@@ -167,7 +177,10 @@ void Desktop::Draw() {
 bool Desktop::RunFrame() {
     if (!PumpEvents()) return false;
     if (paused()) {
-        SDL_WaitEventTimeout(nullptr, 100);
+        SettleAudio();
+        // Waits briefly for events; more briefly while the sound is still fading out.
+        SDL_WaitEventTimeout(nullptr, audio_.paused() ? 100 : 5);
+        SettleAudio();
         return true;
     }
     double now = Now();

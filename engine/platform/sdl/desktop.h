@@ -10,8 +10,9 @@
 //
 // Promises: while the window is hidden, minimised or out of focus no frame runs, the
 // frame clock stands still (the frame after the return does not count the time away),
-// the mixer and the sound device pause, and the stored settings are flushed to disk; all
-// resume when the window comes back. Frame time is the real time between frames,
+// the mixer fades out and then the sound device pauses (a few paused frames later, with
+// no pop), and the stored settings are flushed to disk; all resume when the window
+// comes back, the sound fading in. Frame time is the real time between frames,
 // never clamped. Main thread only. Needs the program's stored settings attached.
 #include <functional>
 #include <string>
@@ -56,7 +57,8 @@ public:
     bool PumpEvents();
     void HandleEvent(const SDL_Event& e);
     // One frame of the game at real frame time, drawn and presented. While paused it runs
-    // nothing and waits briefly for events instead. False when the program should end.
+    // nothing and waits briefly for events instead (and pauses the sound device once
+    // the mixer has faded out). False when the program should end.
     bool RunFrame();
     // One frame of exactly `dt` seconds, drawn and presented (scripts in a window).
     void ScriptFrame(double dt);
@@ -85,7 +87,9 @@ public:
 
 private:
     void SetPaused(bool hidden, bool unfocused);
+    void SettleAudio();  // paused: stops the device once the mixer's fade has played
     double Now() const;
+    static constexpr Uint32 kSettleLimitMs = 500;
 
     DesktopOptions options_;
     GLWindow window_;
@@ -96,6 +100,7 @@ private:
     bool metricsInstalled_ = false;
     bool hidden_ = false, unfocused_ = false, quit_ = false;
     double lastTick_ = 0, lastDelta_ = 0;
+    Uint32 pausedAt_ = 0;
     int targetFps_ = 60;
 };
 
