@@ -110,8 +110,15 @@ EM_JS(void, qv_web_audio_pause, (int paused), {
     var a = Module.qvAudio;
     if (!a) return;
     a.paused = !!paused;
-    if (paused) a.ctx.suspend();
-    else a.ctx.resume();
+    // The mixer fades a pause out over a few hundredths of a second; suspending the
+    // context at once would cut that fade (and what the queue still holds) into a pop.
+    // So the context runs on until the fade has surely played, then sleeps.
+    clearTimeout(a.suspendTimer);
+    if (paused) {
+        a.suspendTimer = setTimeout(function() { if (a.paused) a.ctx.suspend(); }, 150);
+    } else {
+        a.ctx.resume();
+    }
 });
 
 EM_JS(void, qv_web_audio_close, (), {
@@ -120,6 +127,7 @@ EM_JS(void, qv_web_audio_close, (), {
     ["touchstart", "touchend", "mousedown", "keydown"].forEach(function(type) {
         document.removeEventListener(type, a.unlock, true);
     });
+    clearTimeout(a.suspendTimer);
     if (a.node) a.node.disconnect();
     a.ctx.close();
     Module.qvAudio = null;
