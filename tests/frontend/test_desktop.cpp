@@ -219,3 +219,42 @@ TEST_CASE("with no display the desktop says so in one line and how to play inste
     CHECK(why.find("--headless --script") != std::string::npos);
     CHECK(why.find('\n') == std::string::npos);
 }
+
+TEST_CASE("a shown window fits the display's usable area and keeps its shape") {
+    struct Case {
+        const char* what;
+        int w, h, usableW, usableH;
+        int wantW, wantH;
+    } cases[] = {
+        {"fits: unchanged", 540, 960, 1920, 1040, 540, 960},
+        {"a phone's pixels on a 1080p desktop: scaled by the height", 1080, 2340, 1920, 1040, 480, 1040},
+        {"a 9:16 window on a small screen", 540, 960, 1366, 728, 409, 728},
+        {"too wide: scaled by the width", 2000, 1000, 1000, 1000, 1000, 500},
+        {"no display size known: unchanged", 540, 960, 0, 0, 540, 960},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        int w = c.w, h = c.h;
+        sdl::FitToDisplay(w, h, c.usableW, c.usableH);
+        CHECK(w == c.wantW);
+        CHECK(h == c.wantH);
+    }
+
+    // SDL's offscreen driver has one 1024x768 display: a phone-sized window asked for
+    // on it opens no taller than that less the title bar, still 9:16.
+    test::KeepGLDriverLoaded();
+    SDL_Rect usable{};
+    REQUIRE(SDL_GetDisplayUsableBounds(0, &usable) == 0);
+    sdl::GLWindow window;
+    sdl::WindowOptions o;
+    o.width = 1080;
+    o.height = 1920;
+    std::string error;
+    REQUIRE_MESSAGE(window.Open(o, error), error);
+    int w = 0, h = 0;
+    window.WindowSize(w, h);
+    CHECK(h <= usable.h - sdl::kTitleBarAllowance);
+    CHECK(w <= usable.w);
+    CHECK(std::abs(w * 16 - h * 9) <= 16);
+    window.Close();
+}

@@ -2,6 +2,17 @@
 // A portrait, resizable, high-DPI aware SDL window with an OpenGL ES 2.0 context, or a
 // desktop OpenGL 2.1 context where ES is not offered. Opening it loads the GL entry
 // points (engine/gl/gl_api.h) for its context. SDL's video subsystem must be up.
+//
+// The context is multisampled (4x unless asked otherwise) where the driver offers such
+// buffers; where it cannot make one, the same context kind without them is made, so a
+// window opens wherever it did before. samples() says what was had. The frame then needs
+// no filter of its own: edges are smoothed by the GPU, and a screen capture reads the
+// resolved picture (offscreen runs get the same as the desktop: llvmpipe's pbuffers have
+// 4x configs).
+//
+// A shown window is never larger than the desktop's usable area (the work area less a
+// title bar): a size asked for beyond it is scaled down, keeping its shape, so a 9:16
+// window stays 9:16. Hidden windows keep the asked size: their drawable is the picture.
 #include <SDL2/SDL.h>
 
 #include <string>
@@ -14,7 +25,15 @@ struct WindowOptions {
     std::string title = "Quorvane";
     bool hidden = false;  // offscreen rendering and tests
     bool vsync = true;
+    int samples = 4;      // multisampling asked for; 0 for none
 };
+
+// Scales width x height down, keeping the shape, until it fits usableWidth x
+// usableHeight; a size that already fits, or a non-positive one, is left alone.
+void FitToDisplay(int& width, int& height, int usableWidth, int usableHeight);
+
+// Room kept above a shown window for the window manager's title bar, in window points.
+constexpr int kTitleBarAllowance = 40;
 
 class GLWindow {
 public:
@@ -35,14 +54,19 @@ public:
     void DrawableSize(int& w, int& h) const;
     void Present();
     bool es() const { return es_; }
+    int samples() const { return samples_; }  // multisample count, 0 when none
     // "OpenGL ES 3.2 Mesa ... / llvmpipe ..." for logs.
     const std::string& description() const { return description_; }
 
 private:
-    void TryContext(bool es);
+    void TryContext(bool es, int samples);
+    bool TryOpen(const WindowOptions& o, int width, int height, bool es, int samples,
+                 std::string& error);
+    void KeepTitleBarOnScreen(const SDL_Rect& usable);
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool es_ = true;
+    int samples_ = 0;
     std::string description_;
 };
 

@@ -1,0 +1,47 @@
+#pragma once
+// A multisampled offscreen target, for contexts whose own framebuffer has no samples
+// worth the name: llvmpipe's pbuffers (the offscreen driver, headless screenshots, the
+// render tests and benchmarks) accept a 4x config and then draw one sample per pixel.
+// Frames drawn between Bind and Resolve land in multisampled colour and depth
+// renderbuffers; Resolve averages them into a plain colour target and leaves that bound,
+// so glReadPixels reads the smoothed picture.
+//
+// Needs OpenGL ES 3 (or desktop GL 3 / ARB_framebuffer_object) for multisampled
+// renderbuffers and the resolving blit; Open says false, with the reason, where they are
+// missing, and the caller draws into its own framebuffer as before. Costs two colour
+// buffers and a depth buffer of the target's size (about 20 bytes a pixel at 4x) and one
+// blit per frame. Main thread, the context current at Open; Release before it goes.
+#include <string>
+
+#include "engine/gl/gl_api.h"
+
+namespace qv::glx {
+
+class MultisampleTarget {
+public:
+    MultisampleTarget() = default;
+    ~MultisampleTarget() { Release(); }
+    MultisampleTarget(const MultisampleTarget&) = delete;
+    MultisampleTarget& operator=(const MultisampleTarget&) = delete;
+
+    // Makes the buffers for width x height with up to `samples` samples (the driver's
+    // maximum caps it); false, with a one-line reason, when the context cannot.
+    bool Open(int width, int height, int samples, std::string& why);
+    void Release();
+    bool open() const { return drawFbo_ != 0; }
+    int samples() const { return samples_; }
+
+    // Draws from now on go into the multisampled buffers.
+    void Bind();
+    // Averages the samples into the resolved target and binds it for reading.
+    void Resolve();
+    // Back to the context's own framebuffer.
+    void Unbind();
+
+private:
+    GLuint drawFbo_ = 0, readFbo_ = 0;
+    GLuint colour_ = 0, depth_ = 0, resolved_ = 0;
+    int width_ = 0, height_ = 0, samples_ = 0;
+};
+
+}  // namespace qv::glx
