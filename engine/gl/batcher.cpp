@@ -6,7 +6,10 @@ namespace qv::glx {
 namespace {
 
 // One shader for everything: texture x vertex colour, optional alpha test, optional
-// directional + ambient lighting, optional fog by distance from the eye.
+// directional + ambient lighting, optional fog by distance from the eye. The distance is
+// taken per pixel from the interpolated offset to the eye: a distance interpolated from
+// the corners of a big quad (a pitch tile, the ground) runs far above the true one in its
+// middle, and would fog a ground the eye stands on as if it were far away.
 const char* kVertex = R"(
 attribute vec3 a_position;
 attribute vec3 a_normal;
@@ -17,13 +20,13 @@ uniform vec3 u_eye;
 varying vec3 v_normal;
 varying vec2 v_uv;
 varying vec4 v_color;
-varying float v_distance;
+varying vec3 v_offset;
 void main() {
     gl_Position = u_viewProj * vec4(a_position, 1.0);
     v_normal = a_normal;
     v_uv = a_uv;
     v_color = a_color;
-    v_distance = length(a_position - u_eye);
+    v_offset = a_position - u_eye;
 }
 )";
 
@@ -40,7 +43,7 @@ uniform float u_cutoff;
 varying vec3 v_normal;
 varying vec2 v_uv;
 varying vec4 v_color;
-varying float v_distance;
+varying vec3 v_offset;
 void main() {
     vec4 c = texture2D(u_tex, v_uv) * v_color;
     if (c.a < u_cutoff) discard;
@@ -51,10 +54,11 @@ void main() {
         c.rgb *= u_ambient + u_sunColor * d;
     }
     if (u_fogMode > 0.5) {
+        float dist = length(v_offset);
         float f;
-        if (u_fogMode < 1.5) f = (u_fog.y - v_distance) / max(u_fog.y - u_fog.x, 0.0001);
-        else if (u_fogMode < 2.5) f = exp(-u_fog.z * v_distance);
-        else { float e = u_fog.z * v_distance; f = exp(-e * e); }
+        if (u_fogMode < 1.5) f = (u_fog.y - dist) / max(u_fog.y - u_fog.x, 0.0001);
+        else if (u_fogMode < 2.5) f = exp(-u_fog.z * dist);
+        else { float e = u_fog.z * dist; f = exp(-e * e); }
         c.rgb = mix(u_fogColor, c.rgb, clamp(f, 0.0, 1.0));
     }
     gl_FragColor = c;
