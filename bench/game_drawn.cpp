@@ -171,7 +171,7 @@ void BM_BusyMatchFrameDrawn(benchmark::State& state) {
     const auto& stats = offscreen ? target->renderer().stats() : g.desktop().renderer().stats();
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["triangles"] = stats.triangles;
-    state.counters["samples"] = offscreen ? target->samples() : g.desktop().window().samples();
+    state.counters["samples"] = offscreen ? target->samples() : g.desktop().samples();
     if (offscreen) g.desktop().window().MakeCurrent();
     g.SetBot(false);
 }

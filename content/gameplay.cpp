@@ -87,8 +87,6 @@ struct GameplayTuning {
     // fading as the disc bobs up.
     float footballerShadowRadius = 0.62f, footballerShadowOpacity = 0.42f;
     float coinShadowRadius = 0.5f, coinShadowOpacity = 0.34f;
-    // Fog fades the far tiles into the stadium colour.
-    float fogStart = 35.f, fogEnd = 95.f;
     float triggerRadiusPlayer = 0.5f, triggerRadiusEnemy = 0.55f, triggerRadiusCoin = 0.8f;
     float joystickSize = 340.f;  // canvas units (1080 x 1920 reference)
     qv::Vec2 joystickPosition{0, 360.f};
@@ -395,11 +393,9 @@ void BuildGameplay(qv::World& w, GameplayRefs& out) {
     auto& cam = camObj->AddComponent<qv::Camera>();
     cam.fieldOfView = kTuning.menuFOV;
     cam.farClip = 200;
-    cam.backgroundColor = qv::Color::Hex(0x9fd4ff);
-    auto& fog = qv::RenderSettings::Get();
-    fog.fog = true;
-    fog.fogStartDistance = kTuning.fogStart;
-    fog.fogEndDistance = kTuning.fogEnd;
+    // Fog fades the far pitch into the sky; its colour and reach, the sky and the light
+    // come with the stadium's look (BuildStadium below).
+    qv::RenderSettings::Get().fog = true;
 
     // ---- pools
     auto& popUpPool = MakePool(w, "PopUpPool", {tpl.pointLabel, tpl.lifeLabel, tpl.coinLabel}, 3);

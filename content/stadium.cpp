@@ -41,6 +41,9 @@ public:
         const art::StadiumLook& l = art::StadiumLookOf(look);
         if (camera) camera->backgroundColor = l.sky;
         qv::RenderSettings& rs = world().Module<qv::RenderSettings>();
+        rs.fogColor = l.sky;
+        rs.fogStartDistance = l.fogStart;
+        rs.fogEndDistance = l.fogEnd;
         rs.ambientLight = l.ambient;
         rs.sunColor = l.sun;
         rs.sunIntensity = l.sunIntensity;

@@ -43,35 +43,35 @@ struct Style {
 
 const Style kStyles[kStadiumLookCount] = {
     // Day: a sunny classic, blue sky, grey concrete, white roof.
-    {{"DAY", Color::Hex(0x9fd4ff), Color::Hex(0x908c8a), Color::Hex(0xfff4dc), 0.7f, Vec3(0.3f, -0.9f, 0.1f)},
+    {{"DAY", Color::Hex(0x9fd4ff), 35.f, 95.f, Color::Hex(0x908c8a), Color::Hex(0xfff4dc), 0.7f, Vec3(0.3f, -0.9f, 0.1f)},
      Ground::Mown, 0, 0x5cbd47, 0x4aa63b, 0xf4f8ee,
      2, true, false, Towers::Floodlights, false, 0xfff2c0,
      0xc7ccd3, 0x8d949e, 0xf2f4f7, 0x6c7480, 0xb9553f, 0x2f5fb3, 0xffffff, false, 1.f,
      {0xe23a3a, 0x2f6fe0, 0xffd23a, 0xf4f4f4, 0x1f2a44, 0xe23a3a},
      {{0x1f4fd0, 0xffd23a, 0xffffff}, {0xe8332e, 0xffffff, 0xffd23a}}},
     // Night: floodlit under a navy sky; the boards and the lamps glow.
-    {{"NIGHT", Color::Hex(0x0c1430), Color::Hex(0x5a6486), Color::Hex(0xe6eeff), 0.75f, Vec3(0.2f, -0.95f, 0.05f)},
+    {{"NIGHT", Color::Hex(0x0c1430), 22.f, 75.f, Color::Hex(0x5a6486), Color::Hex(0xe6eeff), 0.75f, Vec3(0.2f, -0.95f, 0.05f)},
      Ground::Mown, 2, 0x2f8c40, 0x267535, 0xf4f8ff,
      2, true, false, Towers::Floodlights, true, 0xfff6d8,
      0x59607a, 0x363c52, 0x2a3046, 0x1c2133, 0x3a2f3a, 0x27306a, 0xffffff, false, 0.5f,
      {0xff4a4a, 0x4a8cff, 0xffe04a, 0xffffff, 0x9a5cff, 0x4affd2},
      {{0x0a0f24, 0x36e0ff, 0xffffff}, {0xff2e6e, 0x200a18, 0xffe04a}}},
     // Snow: a white pitch with orange lines, snow on every top, winter coats.
-    {{"SNOW", Color::Hex(0xd7e2ec), Color::Hex(0x9ca2ac), Color::Hex(0xffffff), 0.6f, Vec3(0.3f, -0.9f, 0.1f)},
-     Ground::Snow, 0, 0xf4f8fc, 0xdfe8f1, 0xff5b2e,
+    {{"SNOW", Color::Hex(0xd7e2ec), 30.f, 90.f, Color::Hex(0x9ca2ac), Color::Hex(0xffffff), 0.6f, Vec3(0.3f, -0.9f, 0.1f)},
+     Ground::Snow, 0, 0xe6edf4, 0xcdd8e4, 0xff5b2e,
      2, true, true, Towers::Floodlights, false, 0xffffff,
      0xaab4c2, 0x7b8696, 0xffffff, 0x6f7a8a, 0xe9eef4, 0x3b4a66, 0xffffff, false, 0.95f,
      {0xc8202a, 0x1e2b49, 0xffffff, 0x2a7a4a, 0xe8b020, 0x5a3a2a},
      {{0xffffff, 0xc8202a, 0x1e2b49}, {0x1e2b49, 0xffffff, 0xe8b020}}},
     // Sand: beach football in the warm haze: rope-blue lines, low wooden bleachers, palms.
-    {{"SAND", Color::Hex(0xffd9a3), Color::Hex(0x9a8670), Color::Hex(0xfff0d0), 0.75f, Vec3(0.45f, -0.85f, 0.1f)},
+    {{"SAND", Color::Hex(0xffd9a3), 28.f, 90.f, Color::Hex(0x9a8670), Color::Hex(0xfff0d0), 0.75f, Vec3(0.45f, -0.85f, 0.1f)},
      Ground::Sand, 0, 0xf0d49b, 0xdcbc80, 0x2a6fd8,
      1, false, false, Towers::Palms, false, 0xffffff,
      0xc9a06a, 0x8a6440, 0xffffff, 0xffffff, 0xe6c68a, 0xb07a44, 0xffffff, false, 1.f,
      {0xff5a5a, 0x2ec4d8, 0xffe14d, 0xffffff, 0xff9a2e, 0x7ad85a},
      {{0x2ec4d8, 0xffffff, 0xff5a5a}, {0xffe14d, 0xff5a5a, 0x2ec4d8}}},
     // Futuristic: a dark arena on a glowing grid, neon edges, pylons of light.
-    {{"FUTURE", Color::Hex(0x1a0f3f), Color::Hex(0x6a5a98), Color::Hex(0xb8e8ff), 0.7f, Vec3(0.25f, -0.92f, 0.1f)},
+    {{"FUTURE", Color::Hex(0x1a0f3f), 24.f, 80.f, Color::Hex(0x6a5a98), Color::Hex(0xb8e8ff), 0.7f, Vec3(0.25f, -0.92f, 0.1f)},
      Ground::Grid, 0, 0x1b2347, 0x151b38, 0xff4fe0,
      2, true, false, Towers::Pylons, true, 0x5ae8ff,
      0x3a3f63, 0x23274a, 0x2d3158, 0x171a33, 0x10132a, 0x23284a, 0x39e6ff, true, 0.7f,
@@ -175,13 +175,8 @@ qv::SpriteRef MakeGround(int look) {
                 }
             }
             float cover = PitchLines(fx, fy, lineWidth);
-            if (s.ground == Ground::Grid) {
-                // Neon lines glow past their edge.
-                const float d = 1.f - cover;
-                (void)d;
-                const float halo = std::max(PitchLines(fx, fy, lineWidth * 3.5f) * 0.35f, cover);
-                cover = halo;
-            }
+            // Neon lines glow past their edge.
+            if (s.ground == Ground::Grid) cover = std::max(PitchLines(fx, fy, lineWidth * 3.5f) * 0.35f, cover);
             c = Mix(c, line, cover * 0.92f);
             c.a = 1;
             tex->SetPixel(x, y, c);
@@ -258,9 +253,11 @@ qv::TextureRef MakeStadiumPicture(int look) {
     // The crowd: a fan on every seat but a few, a shirt of the look's colours and a head
     // of any skin, some with arms up or a scarf held high.
     const Color seat = Color::Hex(s.seat);
+    constexpr int cell = (kCrowdRegion.x1 - kCrowdRegion.x0) / kCrowdColumns;
+    static_assert(cell * kCrowdRows == kCrowdRegion.y1 - kCrowdRegion.y0 && cell == 16, "square 16-pixel seats");
     Paint(*tex, kCrowdRegion, [&](float x, float y) {
-        const int col = int(x) / 16, row = int(y) / 16;
-        const float cx = std::fmod(x, 16.f) - 8.f, cy = std::fmod(y, 16.f);
+        const int col = int(x) / cell, row = int(y) / cell;
+        const float cx = std::fmod(x, float(cell)) - 8.f, cy = std::fmod(y, float(cell));
         const float who = Hash(col, row, 31);
         Color c = Mix(seat, Color::Black(), cy < 5.f ? 0.f : 0.25f);  // seat and its back
         if (who < 0.12f) return c;                                     // an empty seat

@@ -33,6 +33,7 @@ constexpr float kStadiumRadius = 34.f;
 struct StadiumLook {
     const char* name;         // "DAY", "NIGHT", "SNOW", "SAND", "FUTURE"
     qv::Color sky;            // the camera's clear colour and the fog colour
+    float fogStart, fogEnd;   // RenderSettings: where the fog begins and is whole, units
     qv::Color ambient;        // RenderSettings: ambient light
     qv::Color sun;            // and the sun (or the floodlights)
     float sunIntensity;

@@ -29,17 +29,20 @@ bool ContextHasThem() {
 
 }  // namespace
 
+bool MultisampleTarget::Available() {
+    return gl.GenFramebuffers && gl.BlitFramebuffer && gl.RenderbufferStorageMultisample &&
+           gl.BindFramebuffer && gl.GenRenderbuffers && gl.BindRenderbuffer && gl.RenderbufferStorage &&
+           gl.FramebufferRenderbuffer && gl.CheckFramebufferStatus && gl.DeleteFramebuffers &&
+           gl.DeleteRenderbuffers && ContextHasThem();
+}
+
 bool MultisampleTarget::Open(int width, int height, int samples, std::string& why) {
     Release();
     if (samples < 2) {
         why = "no multisampling asked for";
         return false;
     }
-    if (!gl.GenFramebuffers || !gl.BlitFramebuffer || !gl.RenderbufferStorageMultisample ||
-        !gl.BindFramebuffer || !gl.GenRenderbuffers || !gl.BindRenderbuffer ||
-        !gl.RenderbufferStorage || !gl.FramebufferRenderbuffer ||
-        !gl.CheckFramebufferStatus || !gl.DeleteFramebuffers || !gl.DeleteRenderbuffers ||
-        !ContextHasThem()) {
+    if (!Available()) {
         why = "the context has no multisampled renderbuffers (OpenGL ES 3 or GL 3 needed)";
         return false;
     }
@@ -112,6 +115,17 @@ void MultisampleTarget::Resolve() {
     gl.BindFramebuffer(GL_FRAMEBUFFER, readFbo_);
 }
 
-void MultisampleTarget::Unbind() { gl.BindFramebuffer(GL_FRAMEBUFFER, 0); }
+void MultisampleTarget::Present() {
+    if (!drawFbo_) return;
+    // From a single-sampled picture a blit may change format: the window's is its own.
+    gl.BindFramebuffer(kReadFramebuffer, readFbo_);
+    gl.BindFramebuffer(kDrawFramebuffer, 0);
+    gl.BlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void MultisampleTarget::Unbind() {
+    if (drawFbo_) gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
 }  // namespace qv::glx

@@ -11,6 +11,7 @@
 #include "engine/core/program.h"
 #include "engine/platform/sdl/desktop.h"
 #include "engine/platform/sdl/url.h"
+#include "engine/render/render.h"
 #include "engine/storage/settings.h"
 #include "tests/frontend/frontend_test_support.h"
 
@@ -257,4 +258,31 @@ TEST_CASE("a shown window fits the display's usable area and keeps its shape") {
     CHECK(w <= usable.w);
     CHECK(std::abs(w * 16 - h * 9) <= 16);
     window.Close();
+}
+
+TEST_CASE("the desktop draws its frames anti-aliased, its screen capture too") {
+    // llvmpipe gives the window no real samples: the desktop's own 4x target does it.
+    Program& program = Program::Get();
+    program.SetContent({}, [](World&) {});
+    if (!program.started()) program.Start();
+    test::KeepGLDriverLoaded();
+    sdl::DesktopOptions o;
+    o.window.hidden = true;
+    o.window.width = o.window.height = 100;
+    o.sound = false;
+    sdl::Desktop d;
+    std::string error;
+    REQUIRE_MESSAGE(d.Open(o, error), error);
+    CHECK(d.samples() == 4);
+
+    World& w = program.world();
+    GameObject* cam = test::SlantedSquare(w);
+    d.Draw();  // presented: the window's own buffer takes the resolved frame
+    std::vector<uint8_t> rgb;
+    int cw = 0, ch = 0;
+    REQUIRE(d.CaptureScreen(rgb, cw, ch));
+    REQUIRE(cw == 100);
+    CHECK(test::LooksAntiAliased(rgb));
+    w.Destroy(cam);
+    program.Frame(0);
 }

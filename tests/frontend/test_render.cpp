@@ -209,27 +209,10 @@ TEST_CASE("captures come top row first and show the clear colour") {
 }
 
 TEST_CASE("offscreen pictures are anti-aliased: a slanted edge shades its border pixels") {
-    // A white square turned 20 degrees on black: with one sample a pixel is black or
-    // white; multisampled, the pixels the edge crosses take the share of them covered.
     World w;
-    OrthoCamera(w, Color(0, 0, 0));
-    GameObject* sq = w.CreateObject("Square");
-    sq->localRotation = Quat::Euler(0, 0, 20);
-    sq->AddComponent<MeshFilter>(shapes::Quad(6, 6));
-    auto white = Material::Make("white", Color(1, 1, 1));
-    white->lit = false;
-    sq->AddComponent<MeshRenderer>().SetSharedMaterial(white);
-    Picture p = Render(w, 1);
-    int between = 0, lit = 0;
-    for (int y = 0; y < p.h; ++y)
-        for (int x = 0; x < p.w; ++x) {
-            float v = p.At(x, y).r;
-            if (v > 0.1f && v < 0.9f) ++between;
-            if (v >= 0.9f) ++lit;
-        }
-    // The square's outline is about 4 x 60 pixels long.
-    CHECK(lit > 3000);
-    CHECK(between > 120);
+    w.screenWidth = w.screenHeight = 100;
+    test::SlantedSquare(w);
+    CHECK(test::LooksAntiAliased(Render(w, 1).rgb));
 }
 
 TEST_CASE("UI images: fill amounts and masks cut where they should") {

@@ -695,6 +695,7 @@ TEST_CASE("content: every stadium's ground covers a whole tile, so the pitch sta
         CHECK(info->stadiumTexture == content::art::StadiumGround(n - 1));
         CHECK(qv::Camera::main()->backgroundColor == look.sky);
         CHECK(qv::RenderSettings::Get().fogColor == look.sky);
+        CHECK(qv::RenderSettings::Get().fogStartDistance == look.fogStart);
         CHECK(qv::RenderSettings::Get().ambientLight == look.ambient);
         qv::GameObject* stands = s.world.Find("Stands");
         REQUIRE(stands);

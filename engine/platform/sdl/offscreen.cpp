@@ -47,7 +47,6 @@ bool OffscreenRenderer::Open(int width, int height, std::string& error) {
     wo.height = height;
     wo.hidden = true;
     wo.vsync = false;
-    wo.samples = 0;  // the multisampled target below does it
     wo.title = "Quorvane offscreen";
     std::string why;
     if (!window_.Open(wo, why)) {

@@ -4,11 +4,10 @@
 // desktop. Used by headless runs for the driver's `screenshot` and by tests and
 // benchmarks that render a scene at a fixed size.
 //
-// Pictures are 4x multisampled like the desktop's window where the driver can: the
-// pbuffer itself is made without samples (llvmpipe takes a multisampled config and then
-// ignores it) and frames are drawn into a multisampled target resolved before reading
-// (engine/gl/multisample.h, OpenGL ES 3). A driver without that draws them aliased, as
-// the pbuffer gives them, and says so in the log.
+// Pictures are 4x multisampled like the desktop's frames where the driver can: drawn
+// into a multisampled target resolved before reading (engine/gl/multisample.h, OpenGL
+// ES 3; llvmpipe has it). A driver without that draws them aliased and says so in the
+// log.
 //
 // The UI keeps its built-in font metrics here, so a headless run lays text out the same
 // whether or not it takes screenshots. Main thread.

@@ -3,12 +3,12 @@
 // desktop OpenGL 2.1 context where ES is not offered. Opening it loads the GL entry
 // points (engine/gl/gl_api.h) for its context. SDL's video subsystem must be up.
 //
-// The context is multisampled (4x unless asked otherwise) where the driver offers such
-// buffers; where it cannot make one, the same context kind without them is made, so a
-// window opens wherever it did before. samples() says what was had. The frame then needs
-// no filter of its own: edges are smoothed by the GPU, and a screen capture reads the
-// resolved picture (offscreen runs get the same as the desktop: llvmpipe's pbuffers have
-// 4x configs).
+// Multisampled buffers are asked of the window system when `samples` says so; where the
+// driver cannot make them for a context kind, the same kind without them is made, so a
+// window opens wherever it did before. samples() says what was had. The desktop and the
+// offscreen renderer ask for none and draw into a multisampled target of their own
+// (engine/gl/multisample.h says why); they fall back to asking here where the context
+// has no such target.
 //
 // A shown window is never larger than the desktop's usable area (the work area less a
 // title bar): a size asked for beyond it is scaled down, keeping its shape, so a 9:16
@@ -25,7 +25,7 @@ struct WindowOptions {
     std::string title = "Quorvane";
     bool hidden = false;  // offscreen rendering and tests
     bool vsync = true;
-    int samples = 4;      // multisampling asked for; 0 for none
+    int samples = 0;      // window-system multisampling asked for; 0 for none
 };
 
 // Scales width x height down, keeping the shape, until it fits usableWidth x
