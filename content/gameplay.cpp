@@ -68,7 +68,7 @@ struct GameplayTuning {
     float coinHeight = 0.9f;   // centre above the ground
     float coinScale = 1.35f;   // of the 0.45-radius coin
     float coinBob = 0.15f, coinBobSpeed = 2.6f;  // units up and down, radians per second
-    float coinGlintSize = 1.3f;  // the sparkle's size at its flash, world units
+    float coinGlintSize = 1.6f;  // the sparkle's size at its flash, world units
     // Camera: high behind the player, looking down and ahead, framed for portrait play:
     // the footballer sits a little below the middle of the screen with about 22 units of
     // pitch visible ahead of him (25 with the joystick held), so opponents from the spawn
@@ -134,13 +134,11 @@ const MatchArtSet& MatchArt() {
         r.pitch->lit = false;
         r.pitch->doubleSided = true;
         r.pitch->renderQueue = qv::render_queue::kBackground;
-        // The coin's sparkle adds light.
-        r.glint = Mat("Glint", 0xfffbe8);
+        // The coin's sparkle: a white star blended over whatever is behind it.
+        r.glint = Mat("Glint", 0xfffdf2);
         r.glint->lit = false;
         r.glint->doubleSided = true;
         r.glint->renderQueue = qv::render_queue::kTransparent;
-        r.glint->SetInt("_SrcBlend", int(qv::BlendFactor::SrcAlpha));
-        r.glint->SetInt("_DstBlend", int(qv::BlendFactor::One));
         for (const auto& c : kCostumes)
             r.costumes.push_back({c.name, Mat(std::string(c.name) + " Shirt", c.shirt),
                                   Mat(std::string(c.name) + " Trousers", c.pant)});

@@ -78,16 +78,35 @@ qv::MeshRef BallMesh() {
     return ball;
 }
 
+// A flat five-pointed star on the x-y plane at z, facing both ways, in one colour.
+qv::MeshRef Star(float outer, float inner, float z) {
+    auto m = std::make_shared<qv::Mesh>();
+    m->positions.push_back({0, 0, z});
+    for (int i = 0; i < 10; ++i) {
+        const float a = qv::kPi / 2 + float(i) * qv::kPi / 5;
+        const float r = i % 2 ? inner : outer;
+        m->positions.push_back({r * std::cos(a), r * std::sin(a), z});
+    }
+    for (uint16_t i = 0; i < 10; ++i) {
+        const uint16_t a = uint16_t(1 + i), b = uint16_t(1 + (i + 1) % 10);
+        for (uint16_t k : {uint16_t(0), a, b, uint16_t(0), b, a}) m->indices.push_back(k);
+    }
+    m->normals.assign(m->positions.size(), Vec3{0, 0, z > 0 ? 1.f : -1.f});
+    m->submeshes = {{0, uint32_t(m->indices.size())}};
+    m->RecalculateBounds();
+    return m;
+}
+
 qv::MeshRef CoinMesh() {
     static qv::MeshRef coin = [] {
         qv::MeshBuilder mb;
         // The cylinders stand along y; turn them to face z. A deep-gold rim, bright gold
-        // faces a little proud of it, and a pale bar across the middle that catches the eye
-        // as the coin turns (the material is unlit: these colours are all the shading).
+        // faces a little proud of it, and on each face a star in the counter's deeper
+        // gold (the material is unlit: these colours are all the shading).
         const Quat faceZ = Quat::Euler(90, 0, 0);
         mb.Add(*qv::shapes::Cylinder(0.45f, 0.45f, 0.1f, 20), At({}, {1, 1, 1}, faceZ), 0, -1, qv::Color::Hex(0xd99a12));
         mb.Add(*qv::shapes::Cylinder(0.37f, 0.37f, 0.13f, 20), At({}, {1, 1, 1}, faceZ), 0, -1, qv::Color::Hex(0xffd640));
-        mb.Add(*qv::shapes::Box({0.12f, 0.42f, 0.16f}), Mat4::Identity(), 0, -1, qv::Color::Hex(0xfff6c4));
+        for (float side : {-1.f, 1.f}) mb.Add(*Star(0.25f, 0.105f, side * 0.072f), Mat4::Identity(), 0, -1, qv::Color::Hex(0xe8a019));
         return mb.Build("Coin");
     }();
     return coin;
