@@ -29,6 +29,14 @@ bool ContextHasThem() {
 
 }  // namespace
 
+bool SoftwareRasterizer() {
+    const char* r = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
+    if (!r) return false;
+    for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "swrast", "Software Rasterizer"})
+        if (std::strstr(r, name)) return true;
+    return false;
+}
+
 bool MultisampleTarget::Available() {
     return gl.GenFramebuffers && gl.BlitFramebuffer && gl.RenderbufferStorageMultisample &&
            gl.BindFramebuffer && gl.GenRenderbuffers && gl.BindRenderbuffer && gl.RenderbufferStorage &&

@@ -6,9 +6,10 @@
 //
 // Why not the window system's multisampling: llvmpipe (no GPU, the offscreen driver, a
 // desktop under Xvfb) takes a multisampled config, spends 50 to 170 ms more opening it,
-// and then draws one sample per pixel. A target of our own smooths edges there too and
-// costs nothing at start-up. The desktop asks the window system for samples only where
-// the context has no such target (Available false).
+// and then draws one sample per pixel. A target of our own smooths edges there too. Its
+// price on a software rasteriser is start-up time: the two blits are compiled on first
+// use, about 80 ms with llvmpipe (nothing to speak of on a GPU), so the desktop leaves it
+// out there (SoftwareRasterizer) and headless pictures, which want it, pay it once.
 //
 // Needs OpenGL ES 3 (or desktop GL 3 / ARB_framebuffer_object) for multisampled
 // renderbuffers and the resolving blit; Open says false, with the reason, where they are
@@ -21,6 +22,10 @@
 #include "engine/gl/gl_api.h"
 
 namespace qv::glx {
+
+// Whether the current context draws on the CPU (llvmpipe, softpipe, SwiftShader and the
+// like), from its renderer string.
+bool SoftwareRasterizer();
 
 class MultisampleTarget {
 public:

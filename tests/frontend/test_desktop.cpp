@@ -261,7 +261,6 @@ TEST_CASE("a shown window fits the display's usable area and keeps its shape") {
 }
 
 TEST_CASE("the desktop draws its frames anti-aliased, its screen capture too") {
-    // llvmpipe gives the window no real samples: the desktop's own 4x target does it.
     Program& program = Program::Get();
     program.SetContent({}, [](World&) {});
     if (!program.started()) program.Start();
@@ -270,8 +269,16 @@ TEST_CASE("the desktop draws its frames anti-aliased, its screen capture too") {
     o.window.hidden = true;
     o.window.width = o.window.height = 100;
     o.sound = false;
-    sdl::Desktop d;
     std::string error;
+    {
+        // On a software rasteriser it is left out unless asked for (start-up time).
+        sdl::Desktop plain;
+        REQUIRE_MESSAGE(plain.Open(o, error), error);
+        CHECK(plain.samples() == (glx::SoftwareRasterizer() ? 0 : 4));
+    }
+    // llvmpipe gives the window no real samples: the desktop's own 4x target does it.
+    o.samplesOnSoftware = true;
+    sdl::Desktop d;
     REQUIRE_MESSAGE(d.Open(o, error), error);
     CHECK(d.samples() == 4);
 

@@ -70,9 +70,14 @@ bool Desktop::Open(const DesktopOptions& options, std::string& error) {
     WindowOptions wo = options.window;
     wo.samples = 0;
     if (!window_.Open(wo, error)) return false;
-    if (options.samples > 1 && !glx::MultisampleTarget::Available()) {
+    if (glx::SoftwareRasterizer() && !options.samplesOnSoftware && options_.samples > 1) {
+        Log::Write("the desktop draws without anti-aliasing on " + window_.description() +
+                   ": a software rasteriser");
+        options_.samples = 0;
+    }
+    if (options_.samples > 1 && !glx::MultisampleTarget::Available()) {
         // No multisampled target in this context: the window system's buffers, then.
-        wo.samples = options.samples;
+        wo.samples = options_.samples;
         if (!window_.Open(wo, error)) return false;
     }
     if (!renderer_.Init(error)) return false;

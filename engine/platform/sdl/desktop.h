@@ -31,6 +31,9 @@ struct DesktopOptions {
     // multisampled target of the desktop's own where the context has one, else into the
     // window's buffers asked of the window system (engine/gl/multisample.h).
     int samples = 4;
+    // On a software rasteriser (no GPU) the target costs about 80 ms of start-up and a
+    // few milliseconds a frame: off unless asked for; the frames are drawn aliased there.
+    bool samplesOnSoftware = false;
     bool sound = true;
     // Installs the renderer's glyph metrics into the UI (FontMetrics) so text layout
     // matches the drawing; off for runs that must lay out like headless ones.
