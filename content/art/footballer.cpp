@@ -89,16 +89,19 @@ qv::MeshRef BuildBody() {
 
 // The face, in the head's own colours whatever the skin: white eyes with dark pupils
 // looking ahead, brows, and a smile. Placed round the head sphere's centre, facing +z;
-// drawn over the skin by its own renderer (the skin slot would tint the whites).
+// drawn over the skin by its own renderer (the skin slot would tint the whites). About
+// 220 triangles: eighteen faces on the pitch must stay cheap.
 qv::MeshRef BuildFace() {
     using namespace qv::shapes;
     qv::MeshBuilder mb;
-    const qv::Color white = qv::Color::Hex(0xffffff), pupil = qv::Color::Hex(0x1b1d2a),
+    const qv::Color white = qv::Color::Hex(0xf4f4f4), pupil = qv::Color::Hex(0x1b1d2a),
                     brow = qv::Color::Hex(0x2a1a12), lips = qv::Color::Hex(0x8a2f2f);
     for (float side : {-1.f, 1.f}) {
         const Vec3 eye{side * 0.07f, 0.03f, 0.172f};
-        mb.Add(*Icosphere(0.042f, 1), Mat4::TRS(eye, {}, {1, 1.2f, 0.55f}), 0, -1, white);
-        mb.Add(*Icosphere(0.028f, 1), Mat4::TRS(eye + Vec3(0, -0.003f, 0.02f), {}, {1, 1.15f, 0.5f}), 0, -1, pupil);
+        // Flat discs (cylinders along y turned to face z), an oval white and a round pupil.
+        const Quat faceZ = Quat::Euler(90, 0, 0);
+        mb.Add(*Cylinder(0.042f, 0.042f, 0.03f, 10), Mat4::TRS(eye, faceZ, {1, 1, 1.2f}), 0, -1, white);
+        mb.Add(*Cylinder(0.027f, 0.027f, 0.01f, 10), Mat4::TRS(eye + Vec3(0, -0.004f, 0.018f), faceZ, {1, 1, 1.1f}), 0, -1, pupil);
         // Brows tilt up towards the middle: keen, not cross.
         mb.Add(*Box({0.075f, 0.022f, 0.03f}), Mat4::TRS({side * 0.072f, 0.09f, 0.18f}, Quat::Euler(-15, 0, side * 10), {1, 1, 1}), 0,
                -1, brow);
@@ -446,7 +449,12 @@ void BuildFootballer(qv::GameObject& root, const qv::MaterialRef (&materials)[5]
     qv::GameObject* face = w.CreateObject("Face", bones[kHead]);
     face->localPosition = {0, 0.14f, 0};
     static const qv::MeshRef kFace = BuildFace();
-    static const qv::MaterialRef kFaceMat = qv::Material::Make("Face", qv::Color::White());
+    // Unlit: the eyes stay white in the shade of the head, as a cartoon's do.
+    static const qv::MaterialRef kFaceMat = [] {
+        auto m = qv::Material::Make("Face", qv::Color::White());
+        m->lit = false;
+        return m;
+    }();
     face->AddComponent<qv::MeshFilter>(kFace);
     face->AddComponent<qv::MeshRenderer>().SetSharedMaterial(kFaceMat);
 

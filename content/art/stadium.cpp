@@ -50,7 +50,7 @@ const Style kStyles[kStadiumLookCount] = {
      {0xe23a3a, 0x2f6fe0, 0xffd23a, 0xf4f4f4, 0x1f2a44, 0xe23a3a},
      {{0x1f4fd0, 0xffd23a, 0xffffff}, {0xe8332e, 0xffffff, 0xffd23a}}},
     // Night: floodlit under a navy sky; the boards and the lamps glow.
-    {{"NIGHT", Color::Hex(0x0c1430), 22.f, 75.f, Color::Hex(0x5a6486), Color::Hex(0xe6eeff), 0.75f, Vec3(0.2f, -0.95f, 0.05f)},
+    {{"NIGHT", Color::Hex(0x0c1430), 22.f, 75.f, Color::Hex(0x6c7494), Color::Hex(0xe6eeff), 0.7f, Vec3(0.2f, -0.95f, 0.05f)},
      Ground::Mown, 2, 0x2f8c40, 0x267535, 0xf4f8ff,
      2, true, false, Towers::Floodlights, true, 0xfff6d8,
      0x59607a, 0x363c52, 0x2a3046, 0x1c2133, 0x3a2f3a, 0x27306a, 0xffffff, false, 0.5f,
