@@ -159,7 +159,6 @@ void Batcher::Flush(const PassUniforms& u) {
     gl.Uniform3f(uSunDir_, u.sunDirection.x, u.sunDirection.y, u.sunDirection.z);
     gl.Uniform3f(uSunColor_, u.sunColor.r, u.sunColor.g, u.sunColor.b);
     gl.Uniform3f(uAmbient_, u.ambient.r, u.ambient.g, u.ambient.b);
-    gl.Uniform3f(uFogColor_, u.fogColor.r, u.fogColor.g, u.fogColor.b);
     gl.Uniform3f(uFog_, u.fogStart, u.fogEnd, u.fogDensity);
     gl.ActiveTexture(GL_TEXTURE0);
     for (GLuint a = 0; a < 4; ++a) gl.EnableVertexAttribArray(a);
@@ -181,6 +180,13 @@ void Batcher::Flush(const PassUniforms& u) {
         if (first || s.texture != cur.texture) gl.BindTexture(GL_TEXTURE_2D, s.texture);
         if (first || s.lit != cur.lit) gl.Uniform1f(uLit_, s.lit ? 1.f : 0.f);
         if (first || s.fog != cur.fog) gl.Uniform1f(uFogMode_, s.fog ? float(u.fogMode) : 0.f);
+        // What adds light fades to adding nothing: mixed towards the fog's colour, a glow
+        // would add that colour all over its quad.
+        const bool adds = s.blend && s.dst == GL_ONE;
+        if (first || adds != (cur.blend && cur.dst == GL_ONE)) {
+            const Color f = adds ? Color::Black() : u.fogColor;
+            gl.Uniform3f(uFogColor_, f.r, f.g, f.b);
+        }
         if (first || s.cutoff != cur.cutoff) gl.Uniform1f(uCutoff_, s.cutoff);
         if (first || !(b.clip == curClip)) {
             toggle(GL_SCISSOR_TEST, b.clip.w >= 0);

@@ -415,6 +415,36 @@ TEST_CASE("blob shadows darken the ground under objects, fade as they rise, neve
     CHECK(at(0.5f, 0).g < 0.3f);                               // which lies round its foot
 }
 
+TEST_CASE("in fog, what adds light fades to adding nothing") {
+    // A white additive quad half way into the fog, over black, in green fog: it adds half
+    // its white; past the fog's end it adds nothing (not the fog's green).
+    struct Case {
+        float z;
+        Color expected;
+    } cases[] = {{0.5f, Color(0.5f, 0.5f, 0.5f)}, {40, Color(0, 0, 0)}};
+    for (const Case& c : cases) {
+        CAPTURE(c.z);
+        World w;
+        OrthoCamera(w, Color(0, 0, 0));
+        RenderSettings& rs = w.Module<RenderSettings>();
+        rs.fog = true;
+        rs.fogColor = Color(0, 1, 0);
+        rs.fogStartDistance = 0;
+        rs.fogEndDistance = 21;
+        GameObject* glow = w.CreateObject("Glow");
+        glow->localPosition = {0, 0, c.z};
+        glow->AddComponent<MeshFilter>(shapes::Quad(4, 4));
+        auto add = Material::Make("glow", Color(1, 1, 1));
+        add->lit = false;
+        add->renderQueue = render_queue::kTransparent;
+        add->SetInt("_SrcBlend", int(BlendFactor::One));
+        add->SetInt("_DstBlend", int(BlendFactor::One));
+        glow->AddComponent<MeshRenderer>().SetSharedMaterial(add);
+        Picture p = Render(w, 1);
+        CHECK(Near(p.At(50, 50), c.expected, 0.02f));
+    }
+}
+
 TEST_CASE("a scene far from the origin draws like the same scene at it") {
     // Float32 has steps of 8 mm at 100 km and of 6 cm at 1000 km: world-space vertices,
     // or a view matrix that carries the distance, shake the footballer apart there. A
