@@ -6,9 +6,10 @@
 //    settings, the content's art (meshes, textures, the stadiums), the scene built, one
 //    frame run, drawn, presented and finished;
 //  - one frame of a busy match (about twenty opponents, thirty coins, their shadows, the
-//    stadium), stepped and drawn into the window and into a 4x multisampled offscreen
-//    target as headless screenshots are (llvmpipe's window ignores multisampling), each
-//    followed by glFinish so the drawing counts.
+//    stadium), stepped and drawn into the window as the desktop draws it (on a GPU into
+//    its 4x multisampled target; on llvmpipe without, see DesktopOptions) and into the
+//    4x multisampled offscreen target that headless screenshots use, each followed by
+//    glFinish so the drawing counts. `samples` says which.
 // The match is set up as bench/game.cpp sets it up: play tapped, the opponents' cap raised
 // to a dozen and the driver's autopilot steering.
 #include <benchmark/benchmark.h>
