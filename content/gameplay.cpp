@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "content/art/art.h"
+#include "content/art/stadium.h"
 #include "content/pages.h"
 #include "content/sounds.h"
+#include "content/stadium.h"
 #include "content/ui_kit.h"
 #include "core/constants.h"
 #include "core/controller.h"
@@ -71,6 +73,7 @@ struct GameplayTuning {
     float coinHeight = 0.9f;   // centre above the ground
     float coinScale = 1.35f;   // of the 0.45-radius coin
     float coinBob = 0.15f, coinBobSpeed = 2.6f;  // units up and down, radians per second
+    float coinGlintSize = 1.6f;  // the sparkle's size at its flash, world units
     // Camera: high behind the player, looking down and ahead, framed for portrait play:
     // the footballer sits a little below the middle of the screen with about 22 units of
     // pitch visible ahead of him (25 with the joystick held), so opponents from the spawn
@@ -85,8 +88,10 @@ struct GameplayTuning {
     float labelSize = 1.6f, coinLabelSize = 1.3f;  // character sizes
     float labelOutline = 0.06f;       // outline width, in character sizes
     float labelOutlineAlpha = 0.85f;
-    // Fog fades the far tiles into the stadium colour.
-    float fogStart = 35.f, fogEnd = 95.f;
+    // Soft shadows on the pitch: a footballer's at his feet, a coin's under its disc,
+    // fading as the disc bobs up.
+    float footballerShadowRadius = 0.62f, footballerShadowOpacity = 0.42f;
+    float coinShadowRadius = 0.5f, coinShadowOpacity = 0.34f;
     float triggerRadiusPlayer = 0.5f, triggerRadiusEnemy = 0.55f, triggerRadiusCoin = 0.8f;
     float joystickSize = 340.f;  // canvas units (1080 x 1920 reference)
     qv::Vec2 joystickPosition{0, 360.f};
@@ -117,7 +122,7 @@ const BodyMaterials& DefaultBody() {
 }
 
 struct MatchArtSet {
-    qv::MaterialRef ball, coin;
+    qv::MaterialRef ball, coin, pitch, glint;
     std::vector<game::EnemyCostume> costumes;
 };
 const MatchArtSet& MatchArt() {
@@ -128,6 +133,17 @@ const MatchArtSet& MatchArt() {
         // the rim and the star.
         r.coin = Mat("Coin", 0xffffff);
         r.coin->lit = false;
+        // The pitch draws first, opaque and unlit (its picture is all its shading), so
+        // the shadows lie on it and everything else stands on both.
+        r.pitch = Mat("Pitch", 0xffffff);
+        r.pitch->lit = false;
+        r.pitch->doubleSided = true;
+        r.pitch->renderQueue = qv::render_queue::kBackground;
+        // The coin's sparkle: a white star blended over whatever is behind it.
+        r.glint = Mat("Glint", 0xfffdf2);
+        r.glint->lit = false;
+        r.glint->doubleSided = true;
+        r.glint->renderQueue = qv::render_queue::kTransparent;
         for (const auto& c : kCostumes)
             r.costumes.push_back({c.name, Mat(std::string(c.name) + " Shirt", c.shirt),
                                   Mat(std::string(c.name) + " Trousers", c.pant)});
@@ -147,6 +163,9 @@ game::PlayerView& AddFootballer(qv::GameObject& root, bool isEnemy, int layer, f
     pv.hairStyleMeshFilter = parts.hair;
     pv.anim = parts.model->GetComponent<qv::Animator>();
     root.AddComponent<qv::RigidBody>();
+    auto& shadow = root.AddComponent<qv::BlobShadow>();
+    shadow.radius = kTuning.footballerShadowRadius;
+    shadow.opacity = kTuning.footballerShadowOpacity;
     // The trigger sits on a direct child of the view's object, as the contact rules expect.
     qv::GameObject* trigger = w.CreateObject(isEnemy ? "EnemyTrigger" : "PlayerTrigger", &root);
     trigger->layer = layer;
@@ -182,6 +201,30 @@ private:
     qv::Vec3 rest_{};
 };
 
+// A sparkle on the coin's upper edge that flashes as its face turns to the camera (twice
+// a turn, with the spin), facing the camera whichever way the coin is turned.
+class CoinGlint : public qv::Component {
+public:
+    qv::Ref<qv::GameObject> sparkle;  // a sibling of the disc, so it does not spin
+    float size = 1;                   // world units across at the flash's height
+    void OnLateUpdate() override {
+        qv::Camera* cam = qv::Camera::main();
+        if (!sparkle || !cam) return;
+        const qv::GameObject& eye = cam->gameObject();
+        const qv::Vec3 face = gameObject().forward();
+        const qv::Vec3 look = eye.forward();
+        // How squarely the face looks at the camera, over the ground (the camera looks down).
+        const float along = std::fabs(face.x * look.x + face.z * look.z) /
+                            std::max(1e-4f, std::sqrt((face.x * face.x + face.z * face.z) * (look.x * look.x + look.z * look.z)));
+        const float flash = std::pow(along, 40.f);
+        const qv::Vec3 at = gameObject().position() + eye.up() * (0.3f * size) + eye.right() * (0.25f * size) - look * 0.4f;
+        sparkle->SetPosition(at);
+        sparkle->SetRotation(eye.rotation() * qv::Quat::Euler(0, 0, flash * 45.f));
+        const float k = size * flash;
+        sparkle->localScale = {k, k, k};
+    }
+};
+
 void BuildCoin(qv::GameObject& root) {
     root.layer = game::CONSTANT::RUBY_LAYER;
     root.AddComponent<game::CoinView>();
@@ -195,6 +238,15 @@ void BuildCoin(qv::GameObject& root) {
     auto& bob = disc->AddComponent<CoinBob>();
     bob.height = kTuning.coinBob;
     bob.speed = kTuning.coinBobSpeed;
+    auto& shadow = disc->AddComponent<qv::BlobShadow>();
+    shadow.radius = kTuning.coinShadowRadius;
+    shadow.opacity = kTuning.coinShadowOpacity;
+    shadow.fadeHeight = 4;
+    qv::GameObject* sparkle = root.world().CreateObject("Glint", &root);
+    sparkle->AddComponent<qv::SpriteRenderer>(art::GlintSprite()).SetSharedMaterial(MatchArt().glint);
+    auto& glint = disc->AddComponent<CoinGlint>();
+    glint.sparkle = sparkle;
+    glint.size = kTuning.coinGlintSize;
 }
 
 // Keeps a label's dark outline copies as opaque as the label itself, so they fade with it.
@@ -329,7 +381,7 @@ void RegisterGameplayResources() {
     (void)MatchArt();
     (void)art::FootballerController();
     (void)art::BallMesh();
-    (void)art::GroundSprite(0);
+    (void)art::StadiumGround(art::kDayStadium);
 }
 
 void BuildGameplay(qv::World& w, GameplayRefs& out) {
@@ -344,11 +396,9 @@ void BuildGameplay(qv::World& w, GameplayRefs& out) {
     auto& cam = camObj->AddComponent<qv::Camera>();
     cam.fieldOfView = kTuning.menuFOV;
     cam.farClip = 200;
-    cam.backgroundColor = qv::Color::Hex(0x9fd4ff);
-    auto& fog = qv::RenderSettings::Get();
-    fog.fog = true;
-    fog.fogStartDistance = kTuning.fogStart;
-    fog.fogEndDistance = kTuning.fogEnd;
+    // Fog fades the far pitch into the sky; its colour and reach, the sky and the light
+    // come with the stadium's look (BuildStadium below).
+    qv::RenderSettings::Get().fog = true;
 
     // ---- pools
     auto& popUpPool = MakePool(w, "PopUpPool", {tpl.pointLabel, tpl.lifeLabel, tpl.coinLabel}, 3);
@@ -414,7 +464,8 @@ void BuildGameplay(qv::World& w, GameplayRefs& out) {
         // corner, so the position is the least-x least-z corner.
         tile->localRotation = qv::Quat::Euler(90, 0, 0);
         tile->SetPosition({-S * 0.5f + float(r - 1) * S, 0, -S * 0.5f - float(c - 1) * S});
-        auto& sr = tile->AddComponent<qv::SpriteRenderer>(art::GroundSprite(i % 2));
+        auto& sr = tile->AddComponent<qv::SpriteRenderer>(art::StadiumGround(art::kDayStadium));
+        sr.SetSharedMaterial(MatchArt().pitch);
         floor.sprites.emplace_back(&sr);
         for (const auto& spot : placeSpots) {
             qv::GameObject* place = w.CreateObject("CoinPlace", tile);
@@ -424,6 +475,7 @@ void BuildGameplay(qv::World& w, GameplayRefs& out) {
     }
     auto& stadium = floorObj->AddComponent<game::StadiumController>();
     stadium.infinityFloor = &floor;
+    BuildStadium(w, *player, floor, cam);
 
     // ---- controllers and the registry
     qv::GameObject* ctrlObj = w.CreateObject("GameplayControllers");

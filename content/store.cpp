@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/art/art.h"
+#include "content/art/stadium.h"
 #include "content/pages.h"
 #include "content/ui_kit.h"
 #include "core/constants.h"
@@ -28,7 +29,7 @@ using qv::Color;
 // ---- the catalogue -------------------------------------------------------------------
 
 constexpr int kCostumeCount = 6;  // per costume kind: the default and five to buy
-constexpr int kStadiumCount = 5;  // the default and four to buy
+constexpr int kStadiumCount = art::kStadiumLookCount;  // the default and four to buy
 
 // Prices by item number (index 0 is the default, given for free).
 constexpr int kCostumePrices[kCostumeCount] = {0, 100, 150, 250, 350, 500};
@@ -50,19 +51,6 @@ constexpr Color kHairColors[kCostumeCount] = {
     {0.20f, 0.13f, 0.08f, 1}, {0.06f, 0.06f, 0.07f, 1}, {0.86f, 0.70f, 0.34f, 1},
     {0.66f, 0.24f, 0.10f, 1}, {0.30f, 0.20f, 0.12f, 1}, {0.90f, 0.90f, 0.92f, 1}};
 
-struct Ground {
-    int pattern;              // 0 rows, 1 columns, 2 checks, 3 diagonals, 4 rings
-    Color light, dark, fog;
-};
-constexpr Ground kGrounds[kStadiumCount] = {
-    {0, {0.36f, 0.70f, 0.30f, 1}, {0.30f, 0.62f, 0.25f, 1}, {0.62f, 0.80f, 0.96f, 1}},  // day
-    {1, {0.20f, 0.52f, 0.26f, 1}, {0.15f, 0.44f, 0.21f, 1}, {0.95f, 0.72f, 0.52f, 1}},  // sunset
-    {2, {0.52f, 0.76f, 0.28f, 1}, {0.44f, 0.68f, 0.22f, 1}, {0.86f, 0.92f, 0.78f, 1}},  // spring
-    {3, {0.24f, 0.60f, 0.50f, 1}, {0.18f, 0.50f, 0.42f, 1}, {0.70f, 0.86f, 0.90f, 1}},  // coast
-    {4, {0.18f, 0.40f, 0.36f, 1}, {0.12f, 0.32f, 0.30f, 1}, {0.16f, 0.20f, 0.34f, 1}},  // night
-};
-
-constexpr int kGroundPixels = 256;  // sharp lines on a phone screen at the match camera
 constexpr int kIconPixels = 96;
 
 struct Item {
@@ -94,41 +82,6 @@ const Color& CostumeColor(int kind, int i) {
 
 Color Mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
-// Mown grass in one of five patterns with a white touchline frame and a halfway line;
-// the picture tiles seamlessly and covers one pitch tile.
-qv::SpriteRef MakeGround(const Ground& g, const std::string& name) {
-    auto tex = std::make_shared<qv::Texture>();
-    tex->name = name;
-    tex->repeat = true;
-    tex->Resize(kGroundPixels, kGroundPixels);
-    const int n = kGroundPixels;
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            bool light = false;
-            const int stripe = n / 8;
-            switch (g.pattern) {
-                case 0: light = (y / stripe) % 2 == 0; break;
-                case 1: light = (x / stripe) % 2 == 0; break;
-                case 2: light = ((x / stripe) + (y / stripe)) % 2 == 0; break;
-                case 3: light = ((x + y) / stripe) % 2 == 0; break;
-                default: {
-                    const float dx = float(x - n / 2), dy = float(y - n / 2);
-                    light = int(std::sqrt(dx * dx + dy * dy) / float(n / 13)) % 2 == 0;
-                }
-            }
-            // A little grain so the stripes do not look flat.
-            const float grain = float((x * 73 + y * 151) % 17) / 17.f * 0.06f;
-            Color c = Mix(light ? g.light : g.dark, {0, 0, 0, 1}, grain);
-            const int w = n / 64;  // line width: about half a world unit
-            const bool line = x < w || y < w || (y >= n / 2 - w / 2 && y < n / 2 + w / 2);
-            if (line) c = Mix(c, {1, 1, 1, 1}, 0.85f);
-            tex->SetPixel(x, y, c);
-        }
-    auto sprite = qv::MakeSprite(name, tex, float(kGroundPixels) / art::kTileSize);
-    sprite->pivot = {0, 0};
-    return sprite;
 }
 
 // Silhouette of a costume piece, filled with its colour and outlined a shade darker.
@@ -195,8 +148,8 @@ void BuildCatalogue() {
             it.id = std::string(kind.word) + "_" + std::to_string(i + 1);
             if (k == kStadium) {
                 it.price = kStadiumPrices[i];
-                it.ground = MakeGround(kGrounds[i], it.id);
-                it.fog = kGrounds[i].fog;
+                it.ground = art::StadiumGround(i);
+                it.fog = art::StadiumLookOf(i).sky;
                 it.icon = it.ground;
             } else {
                 it.price = kCostumePrices[i];

@@ -1,9 +1,10 @@
 #pragma once
 // Procedural art of the match, made in code on first use and cached for the program:
 // the low-poly footballer (rigidly skinned to bone objects, five material slots: 0 skin,
-// 1 shirt, 2 shoes, 3 trousers, 4 socks), hair shapes, the ball, the coin, pitch ground
-// pictures, a ring for UI rims, skin colours and the footballer's animator (run, four falls, five dances).
-// Other content files (the store's item resources) may use these too.
+// 1 shirt, 2 shoes, 3 trousers, 4 socks; a face of its own), hair shapes, the ball, the
+// coin and its sparkle, a ring for UI rims, skin colours and the footballer's animator
+// (run, four falls, five dances). The stadiums and the pitch's ground pictures are in
+// stadium.h. Other content files (the store's item resources) may use these too.
 #include <memory>
 
 #include "engine/core/math.h"
@@ -35,14 +36,14 @@ qv::Color SkinColor(int i);  // 0..5
 qv::MeshRef BallMesh();  // radius 0.22
 qv::MeshRef CoinMesh();  // a disc standing up, radius 0.45, facing z, coloured per vertex
 
+// A white four-pointed sparkle on a clear ground, one world unit across: the glint that
+// flashes on a coin.
+qv::SpriteRef GlintSprite();
+
 // A white ring (outer edge at the picture's edge, 14% of the radius wide) on a clear
 // ground, for tinting: rims around round UI pieces.
 qv::SpriteRef RingSprite();
 
-// A mown pitch with lines, in one of a few palettes (variant wraps). Pivot at the
-// lower-left corner, sized kTileSize x kTileSize world units.
-constexpr int kGroundVariantCount = 4;
-qv::SpriteRef GroundSprite(int variant);
 
 // Parameters: int "EnemyFall" (1..4 falls), int "Dance" (1..5), trigger "Fall".
 // States: "Run" (default, looping), "Fall1".."Fall4", "Dance1".."Dance5", "PlayerFall".

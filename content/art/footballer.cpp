@@ -52,8 +52,12 @@ Mat4 At(Vec3 p) { return Mat4::Translate(p); }
 qv::MeshRef BuildBody() {
     using namespace qv::shapes;
     qv::MeshBuilder mb;
-    // Skin: head, neck, forearms and hands.
-    mb.Add(*Icosphere(0.2f, 1), At(ModelPos(kHead) + Vec3(0, 0.14f, 0)), kSkin, kHead);
+    // Skin: head with nose and ears, neck, forearms and hands.
+    const Vec3 head = ModelPos(kHead) + Vec3(0, 0.14f, 0);
+    mb.Add(*Icosphere(0.2f, 1), At(head), kSkin, kHead);
+    mb.Add(*Icosphere(0.032f, 0), At(head + Vec3(0, -0.005f, 0.2f)), kSkin, kHead);
+    for (float side : {-1.f, 1.f})
+        mb.Add(*Icosphere(0.045f, 0), Mat4::TRS(head + Vec3(side * 0.195f, 0, 0.01f), {}, {0.5f, 1, 0.8f}), kSkin, kHead);
     mb.Add(*Cylinder(0.07f, 0.07f, 0.12f, 8), At(ModelPos(kHead) - Vec3(0, 0.02f, 0)), kSkin, kChest);
     for (int arm : {kArmL, kArmR}) {
         Vec3 s = ModelPos(arm);
@@ -81,6 +85,33 @@ qv::MeshRef BuildBody() {
         mb.Add(*Box({0.13f, 0.09f, 0.26f}), At(k + Vec3(0, -0.44f, 0.05f)), kShoes, shin);
     }
     return mb.Build("FootballerBody");
+}
+
+// The face, in the head's own colours whatever the skin: white eyes with dark pupils
+// looking ahead, brows, and a smile. Placed round the head sphere's centre, facing +z;
+// drawn over the skin by its own renderer (the skin slot would tint the whites). About
+// 220 triangles: eighteen faces on the pitch must stay cheap.
+qv::MeshRef BuildFace() {
+    using namespace qv::shapes;
+    qv::MeshBuilder mb;
+    const qv::Color white = qv::Color::Hex(0xf4f4f4), pupil = qv::Color::Hex(0x1b1d2a),
+                    brow = qv::Color::Hex(0x2a1a12), lips = qv::Color::Hex(0x8a2f2f);
+    for (float side : {-1.f, 1.f}) {
+        const Vec3 eye{side * 0.07f, 0.03f, 0.172f};
+        // Flat discs (cylinders along y turned to face z), an oval white and a round pupil.
+        const Quat faceZ = Quat::Euler(90, 0, 0);
+        mb.Add(*Cylinder(0.042f, 0.042f, 0.03f, 10), Mat4::TRS(eye, faceZ, {1, 1, 1.2f}), 0, -1, white);
+        mb.Add(*Cylinder(0.027f, 0.027f, 0.01f, 10), Mat4::TRS(eye + Vec3(0, -0.004f, 0.018f), faceZ, {1, 1, 1.1f}), 0, -1, pupil);
+        // Brows tilt up towards the middle: keen, not cross.
+        mb.Add(*Box({0.075f, 0.022f, 0.03f}), Mat4::TRS({side * 0.072f, 0.09f, 0.18f}, Quat::Euler(-15, 0, side * 10), {1, 1, 1}), 0,
+               -1, brow);
+    }
+    // A smile: a flat middle and corners turned up.
+    mb.Add(*Box({0.06f, 0.018f, 0.03f}), At({0, -0.075f, 0.176f}), 0, -1, lips);
+    for (float side : {-1.f, 1.f})
+        mb.Add(*Box({0.03f, 0.016f, 0.03f}), Mat4::TRS({side * 0.04f, -0.066f, 0.168f}, Quat::Euler(0, side * 30, side * 30), {1, 1, 1}),
+               0, -1, lips);
+    return mb.Build("FootballerFace");
 }
 
 // ---- clips -------------------------------------------------------------------------
@@ -414,6 +445,18 @@ void BuildFootballer(qv::GameObject& root, const qv::MaterialRef (&materials)[5]
     body.rootBone = model;
     for (auto* b : bones) body.bones.emplace_back(b);
     body.SetSharedMaterials({materials[0], materials[1], materials[2], materials[3], materials[4]});
+
+    qv::GameObject* face = w.CreateObject("Face", bones[kHead]);
+    face->localPosition = {0, 0.14f, 0};
+    static const qv::MeshRef kFace = BuildFace();
+    // Unlit: the eyes stay white in the shade of the head, as a cartoon's do.
+    static const qv::MaterialRef kFaceMat = [] {
+        auto m = qv::Material::Make("Face", qv::Color::White());
+        m->lit = false;
+        return m;
+    }();
+    face->AddComponent<qv::MeshFilter>(kFace);
+    face->AddComponent<qv::MeshRenderer>().SetSharedMaterial(kFaceMat);
 
     qv::GameObject* hairObj = w.CreateObject("Hair", bones[kHead]);
     hairObj->localPosition = {0, 0.14f, 0};

@@ -1,4 +1,4 @@
-// Hair shapes, skin colours, the ball, the coin and the pitch ground pictures.
+// Hair shapes, skin colours, the ball, the coin and its glint, the UI ring.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -17,64 +17,36 @@ Mat4 At(Vec3 p, Vec3 s = {1, 1, 1}, Quat r = {}) { return Mat4::TRS(p, r, s); }
 
 qv::MeshRef MakeHair(int style) {
     using namespace qv::shapes;
+    // Hair sits on the head sphere (radius 0.2 round the hair's origin) from the crown
+    // down the back, its front edge above the brows, so the face shows from the front
+    // and no bald crown from above.
     qv::MeshBuilder mb;
+    const auto cap = [&] { mb.Add(*Icosphere(0.215f, 1), At({0, 0.07f, -0.045f}, {1, 0.8f, 1}), 0); };
     switch (style) {
-        case 0:  // short crop: a flattened cap
-            mb.Add(*Icosphere(0.215f, 1), At({0, 0.04f, -0.01f}, {1, 0.6f, 1.02f}), 0);
+        case 0:  // short crop
+            cap();
             break;
         case 1:  // spikes
-            mb.Add(*Icosphere(0.21f, 1), At({0, 0.02f, 0}, {1, 0.55f, 1}), 0);
+            cap();
             for (int i = 0; i < 7; ++i) {
                 float a = float(i) * 2 * qv::kPi / 7;
-                Vec3 p{0.11f * std::cos(a), 0.14f, 0.11f * std::sin(a)};
+                Vec3 p{0.11f * std::cos(a), 0.19f, 0.11f * std::sin(a) - 0.03f};
                 mb.Add(*Cylinder(0.05f, 0, 0.16f, 5), At(p, {1, 1, 1}, Quat::Euler(std::sin(a) * 25, 0, -std::cos(a) * 25)), 0);
             }
             break;
-        case 2:  // mohawk
-            mb.Add(*Box({0.07f, 0.14f, 0.4f}), At({0, 0.16f, -0.02f}), 0);
-            mb.Add(*Icosphere(0.205f, 1), At({0, -0.02f, -0.03f}, {1, 0.45f, 1}), 0);
+        case 2:  // mohawk: shaved sides, a crest from the brow to the nape
+            mb.Add(*Box({0.07f, 0.14f, 0.4f}), At({0, 0.2f, -0.04f}), 0);
+            mb.Add(*Icosphere(0.205f, 1), At({0, -0.01f, -0.045f}, {1, 0.45f, 1}), 0);
             break;
-        case 3:  // afro
-            mb.Add(*Icosphere(0.29f, 1), At({0, 0.08f, -0.03f}), 0);
+        case 3:  // afro: big and round, set back from the face
+            mb.Add(*Icosphere(0.28f, 1), At({0, 0.11f, -0.11f}), 0);
             break;
         default:  // bun
-            mb.Add(*Icosphere(0.215f, 1), At({0, 0.03f, -0.01f}, {1, 0.6f, 1.02f}), 0);
-            mb.Add(*Icosphere(0.09f, 1), At({0, 0.12f, -0.2f}), 0);
+            cap();
+            mb.Add(*Icosphere(0.09f, 1), At({0, 0.14f, -0.24f}), 0);
             break;
     }
     return mb.Build("Hair" + std::to_string(style + 1));
-}
-
-// A pitch seen from above: mown stripes, a touch line around the tile, a centre spot.
-qv::SpriteRef MakeGround(int variant) {
-    struct Palette {
-        unsigned light, dark, line;
-    };
-    static const Palette kPalettes[kGroundVariantCount] = {
-        {0x5fbf4a, 0x4fa83d, 0xf2f7ee}, {0x6bc46a, 0x58ad57, 0xffffff},
-        {0x7fb04a, 0x6c9a3c, 0xf5f0d8}, {0x49a86f, 0x3b925d, 0xe8fff2}};
-    const Palette& p = kPalettes[variant % kGroundVariantCount];
-    auto tex = std::make_shared<qv::Texture>();
-    tex->name = "Ground" + std::to_string(variant + 1);
-    constexpr int N = 256;
-    tex->Resize(N, N);
-    qv::Color light = qv::Color::Hex(p.light), dark = qv::Color::Hex(p.dark), line = qv::Color::Hex(p.line);
-    for (int y = 0; y < N; ++y)
-        for (int x = 0; x < N; ++x) {
-            qv::Color c = ((y / 32) % 2) ? dark : light;
-            // A little grain so the stripes do not look flat.
-            float grain = float(((unsigned(x) * 73856093u) ^ (unsigned(y) * 19349663u)) & 15u) / 15.f * 0.04f - 0.02f;
-            c = {c.r + grain, c.g + grain, c.b + grain, 1};
-            float dx = float(x) - N / 2.f, dy = float(y) - N / 2.f;
-            float r = std::sqrt(dx * dx + dy * dy);
-            bool border = x < 3 || y < 3 || x >= N - 3 || y >= N - 3;
-            bool circle = std::fabs(r - 48) < 1.6f || r < 4;
-            if (border || circle) c = line;
-            tex->SetPixel(x, y, c);
-        }
-    auto s = qv::MakeSprite(tex->name, tex, float(N) / kTileSize);
-    s->pivot = {0, 0};
-    return s;
 }
 
 }  // namespace
@@ -106,19 +78,58 @@ qv::MeshRef BallMesh() {
     return ball;
 }
 
+// A flat five-pointed star on the x-y plane at z, facing both ways, in one colour.
+qv::MeshRef Star(float outer, float inner, float z) {
+    auto m = std::make_shared<qv::Mesh>();
+    m->positions.push_back({0, 0, z});
+    for (int i = 0; i < 10; ++i) {
+        const float a = qv::kPi / 2 + float(i) * qv::kPi / 5;
+        const float r = i % 2 ? inner : outer;
+        m->positions.push_back({r * std::cos(a), r * std::sin(a), z});
+    }
+    for (uint16_t i = 0; i < 10; ++i) {
+        const uint16_t a = uint16_t(1 + i), b = uint16_t(1 + (i + 1) % 10);
+        for (uint16_t k : {uint16_t(0), a, b, uint16_t(0), b, a}) m->indices.push_back(k);
+    }
+    m->normals.assign(m->positions.size(), Vec3{0, 0, z > 0 ? 1.f : -1.f});
+    m->submeshes = {{0, uint32_t(m->indices.size())}};
+    m->RecalculateBounds();
+    return m;
+}
+
 qv::MeshRef CoinMesh() {
     static qv::MeshRef coin = [] {
         qv::MeshBuilder mb;
         // The cylinders stand along y; turn them to face z. A deep-gold rim, bright gold
-        // faces a little proud of it, and a pale bar across the middle that catches the eye
-        // as the coin turns (the material is unlit: these colours are all the shading).
+        // faces a little proud of it, and on each face a star in the counter's deeper
+        // gold (the material is unlit: these colours are all the shading).
         const Quat faceZ = Quat::Euler(90, 0, 0);
         mb.Add(*qv::shapes::Cylinder(0.45f, 0.45f, 0.1f, 20), At({}, {1, 1, 1}, faceZ), 0, -1, qv::Color::Hex(0xd99a12));
         mb.Add(*qv::shapes::Cylinder(0.37f, 0.37f, 0.13f, 20), At({}, {1, 1, 1}, faceZ), 0, -1, qv::Color::Hex(0xffd640));
-        mb.Add(*qv::shapes::Box({0.12f, 0.42f, 0.16f}), Mat4::Identity(), 0, -1, qv::Color::Hex(0xfff6c4));
+        for (float side : {-1.f, 1.f}) mb.Add(*Star(0.25f, 0.105f, side * 0.072f), Mat4::Identity(), 0, -1, qv::Color::Hex(0xe8a019));
         return mb.Build("Coin");
     }();
     return coin;
+}
+
+qv::SpriteRef GlintSprite() {
+    static qv::SpriteRef glint = [] {
+        auto tex = std::make_shared<qv::Texture>();
+        tex->name = "Glint";
+        constexpr int N = 64;
+        tex->Resize(N, N);
+        for (int y = 0; y < N; ++y)
+            for (int x = 0; x < N; ++x) {
+                const float u = (float(x) + 0.5f) / (N / 2.f) - 1.f, v = (float(y) + 0.5f) / (N / 2.f) - 1.f;
+                // Four thin rays narrowing to their tips, round a soft core.
+                const float ray = std::max(std::exp(-std::fabs(v) * 22.f) * (1 - std::fabs(u)),
+                                           std::exp(-std::fabs(u) * 22.f) * (1 - std::fabs(v)));
+                const float core = std::exp(-(u * u + v * v) * 18.f);
+                tex->SetPixel(x, y, qv::Color(1, 1, 1, std::clamp(std::max(ray, core), 0.f, 1.f)));
+            }
+        return qv::MakeSprite(tex->name, tex, float(N));
+    }();
+    return glint;
 }
 
 qv::SpriteRef RingSprite() {
@@ -139,13 +150,6 @@ qv::SpriteRef RingSprite() {
         return qv::MakeSprite(tex->name, tex, float(N));
     }();
     return ring;
-}
-
-qv::SpriteRef GroundSprite(int variant) {
-    static std::array<qv::SpriteRef, kGroundVariantCount> cache;
-    int i = ((variant % kGroundVariantCount) + kGroundVariantCount) % kGroundVariantCount;
-    if (!cache[size_t(i)]) cache[size_t(i)] = MakeGround(i);
-    return cache[size_t(i)];
 }
 
 }  // namespace content::art

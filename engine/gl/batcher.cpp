@@ -6,7 +6,10 @@ namespace qv::glx {
 namespace {
 
 // One shader for everything: texture x vertex colour, optional alpha test, optional
-// directional + ambient lighting, optional fog by distance from the eye.
+// directional + ambient lighting, optional fog by distance from the eye. The distance is
+// taken per pixel from the interpolated offset to the eye: a distance interpolated from
+// the corners of a big quad (a pitch tile, the ground) runs far above the true one in its
+// middle, and would fog a ground the eye stands on as if it were far away.
 const char* kVertex = R"(
 attribute vec3 a_position;
 attribute vec3 a_normal;
@@ -17,13 +20,13 @@ uniform vec3 u_eye;
 varying vec3 v_normal;
 varying vec2 v_uv;
 varying vec4 v_color;
-varying float v_distance;
+varying vec3 v_offset;
 void main() {
     gl_Position = u_viewProj * vec4(a_position, 1.0);
     v_normal = a_normal;
     v_uv = a_uv;
     v_color = a_color;
-    v_distance = length(a_position - u_eye);
+    v_offset = a_position - u_eye;
 }
 )";
 
@@ -40,7 +43,7 @@ uniform float u_cutoff;
 varying vec3 v_normal;
 varying vec2 v_uv;
 varying vec4 v_color;
-varying float v_distance;
+varying vec3 v_offset;
 void main() {
     vec4 c = texture2D(u_tex, v_uv) * v_color;
     if (c.a < u_cutoff) discard;
@@ -51,10 +54,11 @@ void main() {
         c.rgb *= u_ambient + u_sunColor * d;
     }
     if (u_fogMode > 0.5) {
+        float dist = length(v_offset);
         float f;
-        if (u_fogMode < 1.5) f = (u_fog.y - v_distance) / max(u_fog.y - u_fog.x, 0.0001);
-        else if (u_fogMode < 2.5) f = exp(-u_fog.z * v_distance);
-        else { float e = u_fog.z * v_distance; f = exp(-e * e); }
+        if (u_fogMode < 1.5) f = (u_fog.y - dist) / max(u_fog.y - u_fog.x, 0.0001);
+        else if (u_fogMode < 2.5) f = exp(-u_fog.z * dist);
+        else { float e = u_fog.z * dist; f = exp(-e * e); }
         c.rgb = mix(u_fogColor, c.rgb, clamp(f, 0.0, 1.0));
     }
     gl_FragColor = c;
@@ -155,7 +159,6 @@ void Batcher::Flush(const PassUniforms& u) {
     gl.Uniform3f(uSunDir_, u.sunDirection.x, u.sunDirection.y, u.sunDirection.z);
     gl.Uniform3f(uSunColor_, u.sunColor.r, u.sunColor.g, u.sunColor.b);
     gl.Uniform3f(uAmbient_, u.ambient.r, u.ambient.g, u.ambient.b);
-    gl.Uniform3f(uFogColor_, u.fogColor.r, u.fogColor.g, u.fogColor.b);
     gl.Uniform3f(uFog_, u.fogStart, u.fogEnd, u.fogDensity);
     gl.ActiveTexture(GL_TEXTURE0);
     for (GLuint a = 0; a < 4; ++a) gl.EnableVertexAttribArray(a);
@@ -177,6 +180,13 @@ void Batcher::Flush(const PassUniforms& u) {
         if (first || s.texture != cur.texture) gl.BindTexture(GL_TEXTURE_2D, s.texture);
         if (first || s.lit != cur.lit) gl.Uniform1f(uLit_, s.lit ? 1.f : 0.f);
         if (first || s.fog != cur.fog) gl.Uniform1f(uFogMode_, s.fog ? float(u.fogMode) : 0.f);
+        // What adds light fades to adding nothing: mixed towards the fog's colour, a glow
+        // would add that colour all over its quad.
+        const bool adds = s.blend && s.dst == GL_ONE;
+        if (first || adds != (cur.blend && cur.dst == GL_ONE)) {
+            const Color f = adds ? Color::Black() : u.fogColor;
+            gl.Uniform3f(uFogColor_, f.r, f.g, f.b);
+        }
         if (first || s.cutoff != cur.cutoff) gl.Uniform1f(uCutoff_, s.cutoff);
         if (first || !(b.clip == curClip)) {
             toggle(GL_SCISSOR_TEST, b.clip.w >= 0);

@@ -16,6 +16,10 @@ bool LoadGL(GetProc getProc, bool es, const void* context, const char** missing)
     }
     QV_GL_FUNCTIONS(QV_GL_LOAD)
 #undef QV_GL_LOAD
+#define QV_GL_LOAD_OPTIONAL(ret, name, args) \
+    gl.name = reinterpret_cast<ret(GL_APIENTRY*) args>(getProc("gl" #name));
+    QV_GL_OPTIONAL_FUNCTIONS(QV_GL_LOAD_OPTIONAL)
+#undef QV_GL_LOAD_OPTIONAL
     return true;
 }
 

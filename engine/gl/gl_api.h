@@ -70,9 +70,28 @@ namespace qv::glx {
     X(void, VertexAttribPointer, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*))  \
     X(void, Viewport, (GLint, GLint, GLsizei, GLsizei))
 
+// Entry points that a context may lack without being unusable: framebuffer objects
+// (core in ES 2 and WebGL 1, an extension in desktop GL 2.1) and the OpenGL ES 3 pair
+// that multisampled offscreen targets need. Null when the driver does not give them;
+// whoever uses them checks, and checks the context's version (engine/gl/multisample.h).
+#define QV_GL_OPTIONAL_FUNCTIONS(X)                                                         \
+    X(void, BindFramebuffer, (GLenum, GLuint))                                              \
+    X(void, BindRenderbuffer, (GLenum, GLuint))                                             \
+    X(void, BlitFramebuffer,                                                                \
+      (GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum))         \
+    X(GLenum, CheckFramebufferStatus, (GLenum))                                             \
+    X(void, DeleteFramebuffers, (GLsizei, const GLuint*))                                   \
+    X(void, DeleteRenderbuffers, (GLsizei, const GLuint*))                                  \
+    X(void, FramebufferRenderbuffer, (GLenum, GLenum, GLenum, GLuint))                      \
+    X(void, GenFramebuffers, (GLsizei, GLuint*))                                            \
+    X(void, GenRenderbuffers, (GLsizei, GLuint*))                                           \
+    X(void, RenderbufferStorage, (GLenum, GLenum, GLsizei, GLsizei))                        \
+    X(void, RenderbufferStorageMultisample, (GLenum, GLsizei, GLenum, GLsizei, GLsizei))
+
 struct Api {
 #define QV_GL_MEMBER(ret, name, args) ret(GL_APIENTRY* name) args = nullptr;
     QV_GL_FUNCTIONS(QV_GL_MEMBER)
+    QV_GL_OPTIONAL_FUNCTIONS(QV_GL_MEMBER)
 #undef QV_GL_MEMBER
     bool es = true;  // the context is OpenGL ES / WebGL (else desktop GL 2.1)
     const void* context = nullptr;  // the context the table was loaded for (front end's tag)
@@ -82,7 +101,7 @@ extern Api gl;
 
 using GetProc = void* (*)(const char* name);
 // Fills `gl` for the current context; false (naming the first missing entry point in
-// `missing`) when the driver lacks one.
+// `missing`) when the driver lacks a required one (the optional ones are left null).
 // `context` tags the table so a front end with several contexts can tell when to reload.
 bool LoadGL(GetProc getProc, bool es, const void* context, const char** missing = nullptr);
 

@@ -72,6 +72,17 @@ bool GLRenderer::Init(std::string& error) {
             dot->SetPixel(x, y, Color(1, 1, 1, a * a * (3.f - 2.f * a)));
         }
     impl_->dot = dot;
+    // The blob shadow: solid to 30% of the radius, then a smooth fall to nothing.
+    auto blob = std::make_shared<Texture>();
+    blob->name = "shadow-blob";
+    blob->Resize(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            float dx = (float(x) + 0.5f) / 32.f - 1.f, dy = (float(y) + 0.5f) / 32.f - 1.f;
+            float t = Clamp01((std::sqrt(dx * dx + dy * dy) - 0.3f) / 0.7f);
+            blob->SetPixel(x, y, Color(1, 1, 1, 1.f - t * t * (3.f - 2.f * t)));
+        }
+    impl_->blob = blob;
     auto sprite = Material::Make("Sprites-Default");
     sprite->lit = false;
     sprite->doubleSided = true;

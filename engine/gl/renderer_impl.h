@@ -14,7 +14,8 @@ namespace qv::glx {
 
 // One thing to draw in the scene pass, sorted before any vertex is written.
 struct SceneItem {
-    enum Kind : uint8_t { MeshPart, SkinnedPart, Sprite, Text3D, Particles } kind;
+    // Shadows: every blob shadow the camera draws, in one item (source unused).
+    enum Kind : uint8_t { MeshPart, SkinnedPart, Sprite, Text3D, Particles, Shadows } kind;
     int queue = render_queue::kOpaque;
     int sortingOrder = 0;
     float depth = 0;        // along the view direction, for ordering
@@ -31,6 +32,7 @@ struct GLRenderer::Impl {
     TextureCache textures;
     FontMetricsOf metrics;
     TextureRef dot;  // soft round particle
+    TextureRef blob;  // soft round shadow: dense middle, long soft rim
     MaterialRef defaultSprite;  // unlit, blended, queue 3000
 
     // Reused scratch: never shrinks, so a steady frame allocates nothing.

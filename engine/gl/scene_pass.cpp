@@ -194,6 +194,20 @@ void GLRenderer::Impl::Gather(World& world, Camera& cam, Vec3 eye, Vec3 viewDir)
             it.state.texture = textures.Get(ps.texture ? ps.texture : dot);
         items.push_back(it);
     });
+
+    if (rw.shadows.size()) {
+        SceneItem it{};
+        it.kind = SceneItem::Shadows;
+        it.queue = render_queue::kShadows;
+        it.state.texture = textures.Get(blob);
+        it.state.blend = true;
+        it.state.src = GL_SRC_ALPHA;
+        it.state.dst = GL_ONE_MINUS_SRC_ALPHA;
+        it.state.depthWrite = false;
+        it.state.cull = false;
+        it.state.fog = fog;
+        items.push_back(it);
+    }
 }
 
 void GLRenderer::Impl::Emit(const SceneItem& it, const Camera& cam, Vec3 origin) {
@@ -337,6 +351,25 @@ void GLRenderer::Impl::Emit(const SceneItem& it, const Camera& cam, Vec3 origin)
                 PackColor(col, rgba);
                 batcher.Quad(it.state, noClip, c, {0, 0}, {1, 1}, rgba, normal);
             }
+            return;
+        }
+        case SceneItem::Shadows: {
+            // A hair above the ground, so the ground under it never wins the depth test.
+            constexpr float kLift = 0.02f;
+            RenderWorld::Of(cam.world()).shadows.ForEach([&](BlobShadow& s) {
+                const GameObject& o = s.gameObject();
+                if (!((cam.cullingMask >> (o.layer & 31)) & 1)) return;
+                float r, a;
+                s.Footprint(o.position().y - s.groundHeight, r, a);
+                if (a <= 0) return;
+                const Vec3 p = PositionFrom(o, origin);
+                const float y = s.groundHeight - origin.y + kLift;
+                const Vec3 c[4] = {{p.x - r, y, p.z - r}, {p.x - r, y, p.z + r}, {p.x + r, y, p.z + r},
+                                   {p.x + r, y, p.z - r}};
+                uint8_t rgba[4];
+                PackColor(s.color.WithAlpha(a), rgba);
+                batcher.Quad(it.state, noClip, c, {0, 0}, {1, 1}, rgba, {0, 1, 0});
+            });
             return;
         }
     }

@@ -45,6 +45,8 @@ struct BlendState {
 };
 
 namespace render_queue {
+constexpr int kBackground = 1000;  // the ground: drawn first, under everything
+constexpr int kShadows = 1900;     // blob shadows (shadow.h), on the ground
 constexpr int kOpaque = 2000;
 constexpr int kAlphaTest = 2450;
 constexpr int kTransparent = 3000;

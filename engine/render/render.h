@@ -10,6 +10,7 @@
 //   skinned.h      SkinnedMeshRenderer: rigid skinning to bone objects, CPU skinning
 //   camera.h       Camera (vertical FOV, screen <-> world), RenderSettings (fog, lights)
 //   particles.h    ParticleSystem: fixed-capacity simulation by frame time
+//   shadow.h       BlobShadow: a soft round patch on the ground under an object
 //   animation.h    AnimationClip: curves on child objects, events by handler name
 //   animator.h     AnimatorController (shared) and Animator: parameters, states,
 //                  transitions, events through SendMessage
@@ -27,5 +28,6 @@
 #include "engine/render/particles.h"
 #include "engine/render/render_world.h"
 #include "engine/render/renderers.h"
+#include "engine/render/shadow.h"
 #include "engine/render/skinned.h"
 #include "engine/render/texture.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The render side of a World: lists of the live renderers, cameras, particle systems and
-// animators, in creation order, and the Phase::Animation step that evaluates animators
+// The render side of a World: lists of the live renderers, cameras, particle systems,
+// blob shadows and animators, in creation order, and the Phase::Animation step that evaluates animators
 // (and their events) then particles by frame time. The GL renderer reads the lists each
 // frame; headless runs step exactly the same way and draw nothing.
 //
@@ -16,6 +16,7 @@ class Renderer;
 class Camera;
 class ParticleSystem;
 class Animator;
+class BlobShadow;
 
 class RenderWorld : public WorldModule {
 public:
@@ -26,6 +27,7 @@ public:
     PhaseList<Camera> cameras;
     PhaseList<ParticleSystem> particleSystems;
     PhaseList<Animator> animators;
+    PhaseList<BlobShadow> shadows;
 
     void RunPhase(Phase p) override;
     // Brings everything that drawing reads up to date (the bones' poses animators left

@@ -17,6 +17,7 @@
 #include "engine/platform/sdl/message_box.h"
 #include "engine/platform/sdl/url.h"
 #include "engine/storage/folder_lock.h"
+#include "engine/render/render.h"
 #include "engine/storage/settings.h"
 #include "tests/frontend/frontend_test_support.h"
 
@@ -267,4 +268,77 @@ TEST_CASE("a desktop start that cannot go on tells the player in a message box a
 
     sdl::SetErrorBox(nullptr);
     std::filesystem::remove_all(root);
+}
+
+TEST_CASE("a shown window fits the display's usable area and keeps its shape") {
+    struct Case {
+        const char* what;
+        int w, h, usableW, usableH;
+        int wantW, wantH;
+    } cases[] = {
+        {"fits: unchanged", 540, 960, 1920, 1040, 540, 960},
+        {"a phone's pixels on a 1080p desktop: scaled by the height", 1080, 2340, 1920, 1040, 480, 1040},
+        {"a 9:16 window on a small screen", 540, 960, 1366, 728, 409, 728},
+        {"too wide: scaled by the width", 2000, 1000, 1000, 1000, 1000, 500},
+        {"no display size known: unchanged", 540, 960, 0, 0, 540, 960},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        int w = c.w, h = c.h;
+        sdl::FitToDisplay(w, h, c.usableW, c.usableH);
+        CHECK(w == c.wantW);
+        CHECK(h == c.wantH);
+    }
+
+    // SDL's offscreen driver has one 1024x768 display: a phone-sized window asked for
+    // on it opens no taller than that less the title bar, still 9:16.
+    test::KeepGLDriverLoaded();
+    SDL_Rect usable{};
+    REQUIRE(SDL_GetDisplayUsableBounds(0, &usable) == 0);
+    sdl::GLWindow window;
+    sdl::WindowOptions o;
+    o.width = 1080;
+    o.height = 1920;
+    std::string error;
+    REQUIRE_MESSAGE(window.Open(o, error), error);
+    int w = 0, h = 0;
+    window.WindowSize(w, h);
+    CHECK(h <= usable.h - sdl::kTitleBarAllowance);
+    CHECK(w <= usable.w);
+    CHECK(std::abs(w * 16 - h * 9) <= 16);
+    window.Close();
+}
+
+TEST_CASE("the desktop draws its frames anti-aliased, its screen capture too") {
+    Program& program = Program::Get();
+    program.SetContent({}, [](World&) {});
+    if (!program.started()) program.Start();
+    test::KeepGLDriverLoaded();
+    sdl::DesktopOptions o;
+    o.window.hidden = true;
+    o.window.width = o.window.height = 100;
+    o.sound = false;
+    std::string error;
+    {
+        // On a software rasteriser it is left out unless asked for (start-up time).
+        sdl::Desktop plain;
+        REQUIRE_MESSAGE(plain.Open(o, error), error);
+        CHECK(plain.samples() == (glx::SoftwareRasterizer() ? 0 : 4));
+    }
+    // llvmpipe gives the window no real samples: the desktop's own 4x target does it.
+    o.samplesOnSoftware = true;
+    sdl::Desktop d;
+    REQUIRE_MESSAGE(d.Open(o, error), error);
+    CHECK(d.samples() == 4);
+
+    World& w = program.world();
+    GameObject* cam = test::SlantedSquare(w);
+    d.Draw();  // presented: the window's own buffer takes the resolved frame
+    std::vector<uint8_t> rgb;
+    int cw = 0, ch = 0;
+    REQUIRE(d.CaptureScreen(rgb, cw, ch));
+    REQUIRE(cw == 100);
+    CHECK(test::LooksAntiAliased(rgb));
+    w.Destroy(cam);
+    program.Frame(0);
 }

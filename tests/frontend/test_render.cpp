@@ -9,6 +9,10 @@
 #include <string>
 
 #include "app/demo.h"
+#if QV_HAVE_GAME
+#include "content/art/art.h"
+#include "content/art/stadium.h"
+#endif
 #include "tests/frontend/frontend_test_support.h"
 #include "engine/core/random.h"
 #include "engine/platform/headless/headless.h"
@@ -204,6 +208,13 @@ TEST_CASE("captures come top row first and show the clear colour") {
     CHECK(Near(p.At(50, 90), Color(0, 0, 1)));
 }
 
+TEST_CASE("offscreen pictures are anti-aliased: a slanted edge shades its border pixels") {
+    World w;
+    w.screenWidth = w.screenHeight = 100;
+    test::SlantedSquare(w);
+    CHECK(test::LooksAntiAliased(Render(w, 1).rgb));
+}
+
 TEST_CASE("UI images: fill amounts and masks cut where they should") {
     struct Case {
         const char* what;
@@ -306,9 +317,13 @@ TEST_CASE("scene: opaque meshes hide what is behind, fog pulls far ones to its c
         bool fog;
         float z;          // of the near plane square
         Color expected;   // at the centre
+        float size = 4;   // of the square
     } cases[] = {
         {"near unlit red square, no fog", false, 0, Color(1, 0, 0)},
         {"red square beyond the fog's end", true, 40, Color(0, 1, 0)},
+        // Its corners lie past the fog's end, its middle before the fog's start: fog
+        // goes by each pixel's own distance, not one spread from the corners.
+        {"a huge red square close by, fogged only far out", true, -9, Color(1, 0, 0), 200},
     };
     for (const Case& c : cases) {
         CAPTURE(c.what);
@@ -328,13 +343,105 @@ TEST_CASE("scene: opaque meshes hide what is behind, fog pulls far ones to its c
         far->AddComponent<MeshRenderer>().SetSharedMaterial(blue);
         GameObject* near = w.CreateObject("Near");
         near->localPosition = {0, 0, c.z};
-        near->AddComponent<MeshFilter>(shapes::Quad(4, 4));
+        near->AddComponent<MeshFilter>(shapes::Quad(c.size, c.size));
         auto red = Material::Make("red", Color(1, 0, 0));
         red->lit = false;
         near->AddComponent<MeshRenderer>().SetSharedMaterial(red);
         Picture p = Render(w, 1);
         CHECK(Near(p.At(50, 50), c.expected));
         if (!c.fog) CHECK(Near(p.At(5, 5), Color(0, 0, 1)));
+    }
+}
+
+TEST_CASE("blob shadows darken the ground under objects, fade as they rise, never cover what stands on them") {
+    // Seen straight down: an orthographic camera 20 units up, 100 x 100 pixels over
+    // -5..5 on x and z, over a green ground drawn in the background queue.
+    World w;
+    w.screenWidth = w.screenHeight = 100;
+    GameObject* cam = w.CreateObject("Camera");
+    cam->localPosition = {0, 20, 0};
+    cam->localRotation = Quat::Euler(90, 0, 0);
+    auto& c = cam->AddComponent<Camera>();
+    c.orthographic = true;
+    c.orthographicSize = 5;
+    c.backgroundColor = Color(0, 0, 0);
+    const Color green(0.2f, 0.8f, 0.2f);
+    auto unlit = [](const char* name, Color col, int queue) {
+        auto m = Material::Make(name, col);
+        m->lit = false;
+        m->renderQueue = queue;
+        return m;
+    };
+    GameObject* ground = w.CreateObject("Ground");
+    ground->localRotation = Quat::Euler(90, 0, 0);  // the quad faces up
+    ground->AddComponent<MeshFilter>(shapes::Quad(10, 10));
+    ground->AddComponent<MeshRenderer>().SetSharedMaterial(unlit("ground", green, render_queue::kBackground));
+    auto shadowAt = [&](Vec3 p, float opacity) -> GameObject* {
+        GameObject* o = w.CreateObject("Caster");
+        o->localPosition = p;
+        auto& s = o->AddComponent<BlobShadow>();
+        s.radius = 1;
+        s.opacity = opacity;
+        s.fadeHeight = 4;
+        return o;
+    };
+    shadowAt({-3, 0, 3}, 0.5f);            // on the ground, upper left of the picture
+    shadowAt({3, 2, 3}, 0.5f);             // half way to fading, upper right
+    shadowAt({3, 5, -3}, 0.5f);            // above fadeHeight: none, lower right
+    shadowAt({-3, 0, -3}, 0.5f)->SetActive(false);  // inactive: none, lower left
+    // A red box 1 unit tall standing in the middle of a shadow, in the middle.
+    shadowAt({0, 0, 0}, 0.9f);
+    GameObject* box = w.CreateObject("Box");
+    box->localPosition = {0, 0.5f, 0};
+    box->AddComponent<MeshFilter>(shapes::Box({0.6f, 1, 0.6f}));
+    box->AddComponent<MeshRenderer>().SetSharedMaterial(unlit("box", Color(1, 0, 0), render_queue::kOpaque));
+
+    Picture p = Render(w, 1);
+    auto at = [&](float x, float z) { return p.At(int((x + 5) * 10), int((5 - z) * 10)); };
+    const Color grounded = at(-3, 3), raised = at(3, 3);
+    INFO("grounded " << grounded.g << ", raised " << raised.g);
+    CHECK(Near(at(-4.8f, 0), green));                          // far from every shadow
+    CHECK(Near(grounded, Color(0.1f, 0.4f, 0.1f), 0.03f));     // half the light at the middle
+    CHECK(raised.g > grounded.g + 0.1f);                       // lighter when raised
+    CHECK(raised.g < green.g - 0.05f);                         // but there
+    CHECK(Near(at(-3 + 1.05f, 3), green));                     // a grounded shadow ends at its radius...
+    CHECK(at(3 + 1.05f, 3).g < green.g - 0.008f);              // ...a raised one spreads past it
+    const float rim = at(-3 + 0.75f, 3).g;                      // soft: the rim between the two
+    CHECK(rim > grounded.g + 0.05f);
+    CHECK(rim < green.g - 0.02f);
+    CHECK(Near(at(3, -3), green));                             // faded out
+    CHECK(Near(at(-3, -3), green));                            // inactive
+    CHECK(Near(at(0, 0), Color(1, 0, 0)));                     // the box stands over its shadow
+    CHECK(at(0.5f, 0).g < 0.3f);                               // which lies round its foot
+}
+
+TEST_CASE("in fog, what adds light fades to adding nothing") {
+    // A white additive quad half way into the fog, over black, in green fog: it adds half
+    // its white; past the fog's end it adds nothing (not the fog's green).
+    struct Case {
+        float z;
+        Color expected;
+    } cases[] = {{0.5f, Color(0.5f, 0.5f, 0.5f)}, {40, Color(0, 0, 0)}};
+    for (const Case& c : cases) {
+        CAPTURE(c.z);
+        World w;
+        OrthoCamera(w, Color(0, 0, 0));
+        RenderSettings& rs = w.Module<RenderSettings>();
+        rs.fog = true;
+        rs.fogColor = Color(0, 1, 0);
+        rs.fogStartDistance = 0;
+        rs.fogEndDistance = 21;
+        GameObject* glow = w.CreateObject("Glow");
+        glow->localPosition = {0, 0, c.z};
+        glow->AddComponent<MeshFilter>(shapes::Quad(4, 4));
+        auto add = Material::Make("glow", Color(1, 1, 1));
+        add->lit = false;
+        add->renderQueue = render_queue::kTransparent;
+        add->SetInt("_SrcBlend", int(BlendFactor::One));
+        add->SetInt("_DstBlend", int(BlendFactor::One));
+        glow->AddComponent<MeshRenderer>().SetSharedMaterial(add);
+        Picture p = Render(w, 1);
+        CHECK(Near(p.At(50, 50), c.expected, 0.02f));
     }
 }
 
@@ -361,3 +468,80 @@ TEST_CASE("a scene far from the origin draws like the same scene at it") {
         CheckGolden(p, "far_scene.png", c.far == Vec3{});
     }
 }
+
+#if QV_HAVE_GAME
+TEST_CASE("every stadium look draws like its golden picture") {
+    // A low camera at one end looks down the pitch at the stadium: the ground picture,
+    // the boards, the stands and their crowd, the roof, the towers and the lamps' halos,
+    // in the look's sky, fog and light, with a footballer facing the camera and a coin,
+    // both on their shadows.
+    const char* files[content::art::kStadiumLookCount] = {"stadium_day.png", "stadium_night.png", "stadium_snow.png",
+                                                          "stadium_sand.png", "stadium_future.png"};
+    for (int look = 0; look < content::art::kStadiumLookCount; ++look) {
+        CAPTURE(files[look]);
+        const content::art::StadiumLook& l = content::art::StadiumLookOf(look);
+        World w;
+        w.screenWidth = 180;
+        w.screenHeight = 320;
+        RenderSettings& rs = w.Module<RenderSettings>();
+        rs.fog = true;
+        rs.fogColor = l.sky;
+        rs.fogStartDistance = 35;
+        rs.fogEndDistance = 95;
+        rs.ambientLight = l.ambient;
+        rs.sunColor = l.sun;
+        rs.sunIntensity = l.sunIntensity;
+        rs.sunDirection = l.sunDirection.Normalized();
+        GameObject* cam = w.CreateObject("Camera");
+        cam->localPosition = {0, 4, -12};
+        cam->localRotation = Quat::Euler(2, 0, 0);
+        auto& c = cam->AddComponent<Camera>();
+        c.fieldOfView = 54;
+        c.backgroundColor = l.sky;
+
+        const float S = content::art::kTileSize;
+        GameObject* ground = w.CreateObject("Ground");
+        ground->AddComponent<MeshFilter>(shapes::Plane(3 * S, 3 * S));
+        auto pitch = Material::Make("pitch");
+        pitch->lit = false;
+        pitch->renderQueue = render_queue::kBackground;
+        pitch->mainTexture = content::art::StadiumGround(look)->texture;
+        pitch->mainTextureScale = {3, 3};
+        ground->AddComponent<MeshRenderer>().SetSharedMaterial(pitch);
+
+        const content::art::StadiumRingArt& ring = content::art::StadiumRing(look);
+        GameObject* stands = w.CreateObject("Stands");
+        stands->AddComponent<MeshFilter>(ring.stands);
+        stands->AddComponent<MeshRenderer>().SetSharedMaterial(ring.standsMaterial);
+        if (ring.glow) {
+            GameObject* halos = w.CreateObject("Halos");
+            halos->AddComponent<MeshFilter>(ring.glow);
+            halos->AddComponent<MeshRenderer>().SetSharedMaterial(ring.glowMaterial);
+        }
+
+        GameObject* player = w.CreateObject("Footballer");
+        player->localPosition = {-0.6f, 0, -6};
+        player->localRotation = Quat::Euler(0, 160, 0);
+        const MaterialRef body[5] = {Material::Make("skin", content::art::SkinColor(1)), Material::Make("shirt", Color(0.86f, 0.16f, 0.18f)),
+                                     Material::Make("shoes", Color(0.1f, 0.1f, 0.1f)), Material::Make("trousers", Color(0.96f, 0.96f, 0.96f)),
+                                     Material::Make("socks", Color(0.96f, 0.96f, 0.96f))};
+        content::art::FootballerParts parts;
+        content::art::BuildFootballer(*player, body, content::art::HairMesh(0), parts);
+        player->AddComponent<BlobShadow>().radius = 0.62f;
+        GameObject* coin = w.CreateObject("Coin");
+        coin->localPosition = {1.3f, 0.9f, -5};
+        coin->localRotation = Quat::Euler(0, 30, 0);
+        coin->localScale = {1.35f, 1.35f, 1.35f};
+        coin->AddComponent<MeshFilter>(content::art::CoinMesh());
+        auto gold = Material::Make("coin");
+        gold->lit = false;
+        coin->AddComponent<MeshRenderer>().SetSharedMaterial(gold);
+        coin->AddComponent<BlobShadow>().radius = 0.5f;
+
+        Picture p = Render(w, 3);
+        CheckGolden(p, files[look]);
+        // The sky shows above the stands, and the pitch below them is the look's own.
+        CHECK(Near(p.At(90, 2), l.sky, 0.02f));
+    }
+}
+#endif

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/art/art.h"
+#include "content/art/stadium.h"
 #include "content/gameplay.h"
 #include "content/pages.h"
 #include "content/scene.h"
@@ -604,6 +605,13 @@ TEST_CASE("content: footballers, coins and labels are laid out as the contact ru
     CHECK(cc.maxCoin > 0);
     CHECK(int(cc.availableCoinPositions.size()) >= cc.maxCoin);
 
+    // Every footballer has a shadow at his feet, every coin one under its bobbing disc.
+    CHECK(player.gameObject().GetComponent<qv::BlobShadow>());
+    CHECK(enemy->GetComponent<qv::BlobShadow>());
+    qv::GameObject* disc = coin->Find("CoinDisc");
+    REQUIRE(disc);
+    CHECK(disc->GetComponent<qv::BlobShadow>());
+
     REQUIRE(pc.popUpPool);
     REQUIRE(pc.popUpPool->prefabs.size() >= 3);
     std::set<std::string> names;
@@ -680,5 +688,23 @@ TEST_CASE("content: every stadium's ground covers a whole tile, so the pitch sta
         CHECK(p.x <= m.x + content::art::kTileSize);
         CHECK(p.z >= m.z);
         CHECK(p.z <= m.z + content::art::kTileSize);
+
+        // The stadium round the pitch wears the same look, under its sky, and stands
+        // round the footballer wherever he has run.
+        const content::art::StadiumLook& look = content::art::StadiumLookOf(n - 1);
+        CHECK(info->stadiumTexture == content::art::StadiumGround(n - 1));
+        CHECK(qv::Camera::main()->backgroundColor == look.sky);
+        CHECK(qv::RenderSettings::Get().fogColor == look.sky);
+        CHECK(qv::RenderSettings::Get().fogStartDistance == look.fogStart);
+        CHECK(qv::RenderSettings::Get().ambientLight == look.ambient);
+        qv::GameObject* stands = s.world.Find("Stands");
+        REQUIRE(stands);
+        CHECK(stands->GetComponent<qv::MeshFilter>()->mesh == content::art::StadiumRing(n - 1).stands);
+        s.Frames(60);
+        p = s.registry().playerController->pv->gameObject().position();
+        const Vec3 centre = stands->position();
+        CHECK(centre.x == doctest::Approx(p.x));
+        CHECK(centre.z == doctest::Approx(p.z));
+        CHECK(p.z > 5);  // he has run on the menu meanwhile
     }
 }

@@ -47,6 +47,7 @@ Desktop::~Desktop() {
     audio_.Close();
     AudioMixer::Shared().SetPaused(false);
     window_.MakeCurrent();
+    target_.Release();
     renderer_.Release();
     window_.Close();
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -66,7 +67,19 @@ bool Desktop::Open(const DesktopOptions& options, std::string& error) {
         }
         ownsVideo_ = true;
     }
-    if (!window_.Open(options.window, error)) return false;
+    WindowOptions wo = options.window;
+    wo.samples = 0;
+    if (!window_.Open(wo, error)) return false;
+    if (glx::SoftwareRasterizer() && !options.samplesOnSoftware && options_.samples > 1) {
+        Log::Write("the desktop draws without anti-aliasing on " + window_.description() +
+                   ": a software rasteriser");
+        options_.samples = 0;
+    }
+    if (options_.samples > 1 && !glx::MultisampleTarget::Available()) {
+        // No multisampled target in this context: the window system's buffers, then.
+        wo.samples = options_.samples;
+        if (!window_.Open(wo, error)) return false;
+    }
     if (!renderer_.Init(error)) return false;
     if (options.realFontMetrics) {
         FontMetrics::Install(&renderer_.metrics());
@@ -81,6 +94,9 @@ bool Desktop::Open(const DesktopOptions& options, std::string& error) {
             Log::Write("sound: " + why + "; the game runs silent");
     }
     SyncScreenSize();
+    int dw, dh;
+    window_.DrawableSize(dw, dh);
+    FitTarget(dw, dh);
     lastTick_ = Now();
     return true;
 }
@@ -166,11 +182,29 @@ bool Desktop::PumpEvents() {
     return !quit_ && !Program::Get().quitRequested();
 }
 
-void Desktop::Draw() {
+void Desktop::FitTarget(int width, int height) {
+    const bool wanted = options_.samples > 1 && window_.samples() == 0;
+    if (!wanted || (target_.width() == width && target_.height() == height)) return;
+    std::string why;
+    if (!target_.Open(width, height, options_.samples, why)) {
+        Log::Write("the desktop draws without anti-aliasing: " + why);
+        options_.samples = 0;  // asked once: the context will not change its mind
+    }
+}
+
+void Desktop::RenderFrame(int width, int height) {
     window_.MakeCurrent();
+    FitTarget(width, height);
+    target_.Bind();
+    renderer_.Render(Program::Get().world(), width, height);
+    target_.Resolve();
+}
+
+void Desktop::Draw() {
     int dw, dh;
     window_.DrawableSize(dw, dh);
-    renderer_.Render(Program::Get().world(), dw, dh);
+    RenderFrame(dw, dh);
+    target_.Present();
     window_.Present();
 }
 
@@ -212,10 +246,10 @@ bool Desktop::CaptureScreen(std::vector<uint8_t>& rgb, int& width, int& height) 
     if (!window_.open()) return false;
     // The back buffer after a swap is undefined: draw the frame again and read it
     // before it is presented (the next Draw replaces it anyway).
-    window_.MakeCurrent();
     window_.DrawableSize(width, height);
-    renderer_.Render(Program::Get().world(), width, height);
+    RenderFrame(width, height);
     glx::ReadFramebuffer(width, height, rgb);
+    target_.Unbind();
     return true;
 }
 

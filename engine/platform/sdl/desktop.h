@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/core/program.h"
+#include "engine/gl/multisample.h"
 #include "engine/gl/renderer.h"
 #include "engine/platform/sdl/audio_out.h"
 #include "engine/platform/sdl/input_map.h"
@@ -27,6 +28,13 @@ namespace qv::sdl {
 
 struct DesktopOptions {
     WindowOptions window;
+    // Anti-aliasing: frames drawn with this many samples a pixel (0 or 1: none), into a
+    // multisampled target of the desktop's own where the context has one, else into the
+    // window's buffers asked of the window system (engine/gl/multisample.h).
+    int samples = 4;
+    // On a software rasteriser (no GPU) the target costs about 80 ms of start-up and a
+    // few milliseconds a frame: off unless asked for; the frames are drawn aliased there.
+    bool samplesOnSoftware = false;
     bool sound = true;
     // Installs the renderer's glyph metrics into the UI (FontMetrics) so text layout
     // matches the drawing; off for runs that must lay out like headless ones.
@@ -74,6 +82,8 @@ public:
     double lastFrameTime() const { return lastDelta_; }
 
     GLWindow& window() { return window_; }
+    // Samples a pixel the frames are drawn with, 0 when none.
+    int samples() const { return target_.open() ? target_.samples() : window_.samples(); }
     glx::GLRenderer& renderer() { return renderer_; }
     AudioOut& audio() { return audio_; }
     InputMapper& input() { return mapper_; }
@@ -88,12 +98,19 @@ public:
 private:
     void SetPaused(bool hidden, bool unfocused);
     void SettleAudio();  // paused: stops the device once the mixer's fade has played
+    // Makes the multisampled frame target for a drawable of width x height, unless it
+    // has that size or is not wanted.
+    void FitTarget(int width, int height);
+    // Draws the world into the frame target (made again when the drawable's size changed)
+    // and resolves it; the caller presents it or reads it.
+    void RenderFrame(int width, int height);
     double Now() const;
     static constexpr Uint32 kSettleLimitMs = 500;
 
     DesktopOptions options_;
     GLWindow window_;
     glx::GLRenderer renderer_;
+    glx::MultisampleTarget target_;
     AudioOut audio_;
     InputMapper mapper_;
     bool ownsVideo_ = false;

@@ -8,9 +8,14 @@
 
 namespace qv::sdl {
 
+namespace {
+constexpr int kSamples = 4;  // as the desktop window asks for
+}  // namespace
+
 OffscreenRenderer::~OffscreenRenderer() {
     if (window_.open()) {
         window_.MakeCurrent();
+        target_.Release();
         renderer_.Release();
         window_.Close();
     }
@@ -33,6 +38,7 @@ bool OffscreenRenderer::Open(int width, int height, std::string& error) {
     }
     if (window_.open()) {
         window_.MakeCurrent();
+        target_.Release();
         renderer_.Release();
         window_.Close();
     }
@@ -51,6 +57,8 @@ bool OffscreenRenderer::Open(int width, int height, std::string& error) {
         window_.Close();
         return false;
     }
+    if (!target_.Open(width, height, kSamples, why))
+        Log::Write("offscreen pictures are drawn without anti-aliasing: " + why);
     width_ = width;
     height_ = height;
     return true;
@@ -58,7 +66,9 @@ bool OffscreenRenderer::Open(int width, int height, std::string& error) {
 
 void OffscreenRenderer::Render(World& world, bool finish) {
     window_.MakeCurrent();
+    target_.Bind();
     renderer_.Render(world, width_, height_);
+    target_.Resolve();  // leaves the resolved picture bound for reading
     if (finish) glx::gl.Finish();
 }
 

@@ -4,6 +4,11 @@
 // desktop. Used by headless runs for the driver's `screenshot` and by tests and
 // benchmarks that render a scene at a fixed size.
 //
+// Pictures are 4x multisampled like the desktop's frames where the driver can: drawn
+// into a multisampled target resolved before reading (engine/gl/multisample.h, OpenGL
+// ES 3; llvmpipe has it). A driver without that draws them aliased and says so in the
+// log.
+//
 // The UI keeps its built-in font metrics here, so a headless run lays text out the same
 // whether or not it takes screenshots. Main thread.
 #include <cstdint>
@@ -12,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/gl/multisample.h"
 #include "engine/gl/renderer.h"
 #include "engine/platform/sdl/window.h"
 
@@ -35,10 +41,12 @@ public:
     void Render(World& world, bool finish = true);
     glx::GLRenderer& renderer() { return renderer_; }
     GLWindow& window() { return window_; }
+    int samples() const { return target_.samples(); }  // 0 when drawn without
 
 private:
     GLWindow window_;
     glx::GLRenderer renderer_;
+    glx::MultisampleTarget target_;
     bool ownsVideo_ = false;
     int width_ = 0, height_ = 0;
 };
