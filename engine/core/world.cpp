@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 
 #include "engine/core/log.h"
 #include "engine/routine/routine.h"
@@ -105,6 +106,7 @@ void World::PropagateActive(GameObject& obj, bool parentActive) {
 void World::OnComponentAttached(Component& c) {
     c.creationIndex_ = nextCreationIndex_++;
     components_.push_back(&c);
+    byClass_[std::type_index(typeid(c))].push_back(&c);
     GameObject& o = *c.object_;
     if (o.inBuild_ || !o.activeInHierarchy_ || o.pendingDestroy_) return;
     c.created_ = true;
@@ -170,6 +172,7 @@ void World::DestroyNow(GameObject* obj) {
     }
     for (auto& c : obj->components_) {
         c->StopAllRoutines();
+        Unlist(*c);
         c->destroyed_ = true;
         c->MarkDead();
         graveyard_.push_back(std::move(c));
@@ -192,6 +195,7 @@ void World::DestroyComponentNow(Component* c) {
     if (c->live_) ComponentLeftLive(*c);
     if (c->created_) c->OnDestroy();
     c->StopAllRoutines();
+    Unlist(*c);
     c->destroyed_ = true;
     c->MarkDead();
     auto& list = c->object_->components_;
@@ -202,6 +206,15 @@ void World::DestroyComponentNow(Component* c) {
             break;
         }
     componentsDirty_ = true;
+}
+
+void World::Unlist(Component& c) {
+    auto it = byClass_.find(std::type_index(typeid(c)));
+    if (it == byClass_.end()) return;
+    // Searched from the back: a clear destroys the newest objects first.
+    auto& list = it->second;
+    auto at = std::find(list.rbegin(), list.rend(), &c);
+    if (at != list.rend()) list.erase(std::next(at).base());
 }
 
 void World::FlushDestroys() {
