@@ -7,9 +7,9 @@
 
 #include "content/pages.h"
 #include "content/ui_kit.h"
-#include "ui/incentive_popup.h"
-#include "ui/popup.h"
-#include "ui/ui_button.h"
+#include "dialogs/incentive_popup.h"
+#include "dialogs/popup.h"
+#include "pages/ui_button.h"
 
 namespace content {
 

@@ -5,11 +5,11 @@
 #include "content/gameplay.h"
 #include "content/rewards.h"
 #include "content/ui_kit.h"
-#include "core/global_data.h"
+#include "match/global_data.h"
 #include "engine/render/animator.h"
-#include "gameplay/score_manager.h"
-#include "ui/screens.h"
-#include "ui/ui_button.h"
+#include "match/score_manager.h"
+#include "pages/screens.h"
+#include "pages/ui_button.h"
 
 namespace content {
 

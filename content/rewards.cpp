@@ -10,11 +10,11 @@
 #include "engine/render/animator.h"
 #include "engine/render/particles.h"
 #include "engine/storage/prefs.h"
-#include "rewards/gift_pages.h"
-#include "rewards/revive.h"
-#include "store/store_manager.h"
-#include "ui/screens.h"
-#include "ui/ui_button.h"
+#include "pages/gift_pages.h"
+#include "pages/revive.h"
+#include "economy/store_manager.h"
+#include "pages/screens.h"
+#include "pages/ui_button.h"
 
 namespace content {
 

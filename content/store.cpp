@@ -11,12 +11,12 @@
 #include "content/ui_kit.h"
 #include "core/constants.h"
 #include "engine/ui/ui.h"
-#include "gameplay/player_view.h"
-#include "store/purchase_manager.h"
-#include "store/scroll_snap.h"
-#include "store/store_manager.h"
-#include "store/store_page.h"
-#include "ui/ui_button.h"
+#include "match/footballer.h"
+#include "economy/purchase_manager.h"
+#include "pages/scroll_snap.h"
+#include "economy/store_manager.h"
+#include "pages/store_page.h"
+#include "pages/ui_button.h"
 
 namespace content {
 

@@ -11,9 +11,9 @@
 #include "engine/core/program.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
-#include "gameplay/coin_controller.h"
-#include "gameplay/player_controller.h"
-#include "gameplay/player_view.h"
+#include "match/coin_controller.h"
+#include "match/player_controller.h"
+#include "match/footballer.h"
 
 namespace {
 

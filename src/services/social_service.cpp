@@ -11,9 +11,9 @@
 #include "engine/sdk/network.h"
 #include "engine/sdk/share.h"
 #include "engine/storage/prefs.h"
-#include "gameplay/score_manager.h"
+#include "match/score_manager.h"
 #include "services/settings.h"
-#include "ui/popup.h"
+#include "dialogs/popup.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/storage/prefs.h"
 #include "engine/tween/tween.h"
-#include "ui/screens.h"
+#include "pages/screens.h"
 
 namespace game {
 

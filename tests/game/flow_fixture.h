@@ -23,8 +23,8 @@
 #include "engine/routine/routine.h"
 #include "engine/ui/ui.h"
 #include "core/types.h"
-#include "ui/incentive_popup.h"
-#include "ui/popup.h"
+#include "dialogs/incentive_popup.h"
+#include "dialogs/popup.h"
 
 namespace flowtest {
 

@@ -1,12 +1,12 @@
 #pragma once
 // A world for the match's unit tests: in-memory stored settings, and the game-state
 // flags and the score put back as a relaunch would leave them.
-#include "core/global_data.h"
+#include "match/global_data.h"
 #include "engine/core/program.h"
 #include "engine/core/template.h"
 #include "engine/core/world.h"
 #include "engine/storage/settings.h"
-#include "gameplay/score_manager.h"
+#include "match/score_manager.h"
 
 struct MatchWorld {
     // The program (with its own world) must exist before this world, so that this one is

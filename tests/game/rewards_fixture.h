@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/global_data.h"
+#include "match/global_data.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/program.h"
@@ -19,10 +19,10 @@
 #include "engine/sdk/sdk.h"
 #include "engine/sdk/social.h"
 #include "engine/storage/settings.h"
-#include "rewards/rate_service.h"
+#include "pages/rate_service.h"
 #include "services/social_service.h"
-#include "store/purchase_manager.h"
-#include "store/store_manager.h"
+#include "economy/purchase_manager.h"
+#include "economy/store_manager.h"
 
 namespace testing {
 

@@ -19,7 +19,7 @@
 #include "content/scene.h"
 #include "content/sounds.h"
 #include "content/store.h"
-#include "core/game_manager.h"
+#include "match/game_manager.h"
 #include "core/types.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
@@ -33,13 +33,13 @@
 #include "engine/storage/prefs.h"
 #include "engine/storage/settings.h"
 #include "engine/ui/ui.h"
-#include "gameplay/player_view.h"
+#include "match/footballer.h"
 #include "sound/sound_manager.h"
-#include "store/purchase_manager.h"
-#include "store/scroll_snap.h"
-#include "store/store_manager.h"
-#include "store/store_page.h"
-#include "ui/incentive_popup.h"
+#include "economy/purchase_manager.h"
+#include "pages/scroll_snap.h"
+#include "economy/store_manager.h"
+#include "pages/store_page.h"
+#include "dialogs/incentive_popup.h"
 
 using game::ItemInfo;
 using game::ScrollSnapLayoutGroup;

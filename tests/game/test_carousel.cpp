@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
-#include "store/scroll_snap.h"
+#include "pages/scroll_snap.h"
 
 using game::ScrollSnapLayoutGroup;
 using Axis = ScrollSnapLayoutGroup::ScrollType;

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "core/game_manager.h"
-#include "core/global_data.h"
-#include "core/navigation.h"
-#include "core/page_manager.h"
+#include "match/game_manager.h"
+#include "match/global_data.h"
+#include "pages/navigation.h"
+#include "pages/page_manager.h"
 #include "engine/sdk/social.h"
 #include "engine/storage/prefs.h"
-#include "gameplay/score_manager.h"
+#include "match/score_manager.h"
 #include "sound/sound_manager.h"
 #include "tests/game/flow_fixture.h"
-#include "ui/screens.h"
+#include "pages/screens.h"
 
 using flowtest::About;
 using flowtest::FlowWorld;

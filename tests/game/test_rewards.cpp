@@ -7,20 +7,20 @@
 #include <vector>
 
 #include "content/rewards.h"
-#include "core/game_manager.h"
+#include "match/game_manager.h"
 #include "engine/sdk/ads.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/ui.h"
-#include "gameplay/score_manager.h"
-#include "rewards/gift_pages.h"
-#include "rewards/incentive_service.h"
-#include "rewards/rate_service.h"
-#include "rewards/revive.h"
+#include "match/score_manager.h"
+#include "pages/gift_pages.h"
+#include "pages/incentive_service.h"
+#include "pages/rate_service.h"
+#include "pages/revive.h"
 #include "services/ad_service.h"
 #include "services/settings.h"
 #include "tests/game/rewards_fixture.h"
-#include "ui/popup.h"
-#include "ui/screens.h"
+#include "dialogs/popup.h"
+#include "pages/screens.h"
 
 using game::IncentiveService;
 using game::RateService;

@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "core/game_manager.h"
-#include "core/global_data.h"
+#include "match/game_manager.h"
+#include "match/global_data.h"
 #include "engine/sdk/ads.h"
 #include "engine/sdk/social.h"
 #include "engine/storage/prefs.h"
-#include "gameplay/score_manager.h"
-#include "rewards/incentive_service.h"
+#include "match/score_manager.h"
+#include "pages/incentive_service.h"
 #include "services/ad_service.h"
 #include "sound/sound_manager.h"
-#include "store/purchase_manager.h"
-#include "store/store_manager.h"
-#include "store/store_page.h"
+#include "economy/purchase_manager.h"
+#include "economy/store_manager.h"
+#include "pages/store_page.h"
 #include "tests/game/flow_fixture.h"
-#include "ui/screens.h"
-#include "ui/ui_button.h"
+#include "pages/screens.h"
+#include "pages/ui_button.h"
 
 using flowtest::About;
 using flowtest::FlowWorld;

@@ -12,13 +12,13 @@
 #include "engine/sdk/share.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/graphic.h"
-#include "gameplay/score_manager.h"
+#include "match/score_manager.h"
 #include "services/ad_service.h"
 #include "services/analytics_service.h"
 #include "services/settings.h"
 #include "services/social_service.h"
 #include "tests/game/rewards_fixture.h"
-#include "ui/popup.h"
+#include "dialogs/popup.h"
 
 using game::AdService;
 using game::AndroidPermission;

@@ -9,7 +9,7 @@
 #include "engine/storage/prefs.h"
 #include "sound/sound_manager.h"
 #include "tests/game/flow_fixture.h"
-#include "ui/screens.h"
+#include "pages/screens.h"
 
 using flowtest::About;
 using flowtest::FlowWorld;

@@ -16,9 +16,9 @@
 #include "engine/storage/prefs.h"
 #include "engine/storage/settings.h"
 #include "engine/ui/graphic.h"
-#include "store/purchase_manager.h"
-#include "store/store_manager.h"
-#include "store/store_page.h"
+#include "economy/purchase_manager.h"
+#include "economy/store_manager.h"
+#include "pages/store_page.h"
 
 using game::ItemInfo;
 using game::NonConsumableProduct;

@@ -1,4 +1,4 @@
-#include "gameplay/infinity_floor.h"
+#include "match/infinity_floor.h"
 
 #include <string>
 
@@ -8,7 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 #include "engine/storage/prefs.h"
-#include "store/purchase_manager.h"
+#include "economy/purchase_manager.h"
 
 namespace game {
 

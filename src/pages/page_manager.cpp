@@ -1,4 +1,4 @@
-#include "core/page_manager.h"
+#include "pages/page_manager.h"
 
 #include "engine/core/world.h"
 #include "engine/routine/routine.h"

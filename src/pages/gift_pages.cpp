@@ -1,4 +1,4 @@
-#include "rewards/gift_pages.h"
+#include "pages/gift_pages.h"
 
 #include <string>
 
@@ -7,10 +7,10 @@
 #include "engine/render/animator.h"
 #include "engine/render/particles.h"
 #include "engine/ui/graphic.h"
-#include "gameplay/score_manager.h"
-#include "rewards/incentive_service.h"
+#include "match/score_manager.h"
+#include "pages/incentive_service.h"
 #include "sound/sound_manager.h"
-#include "store/store_manager.h"
+#include "economy/store_manager.h"
 #include "util/actions.h"
 
 namespace game {

@@ -1,10 +1,10 @@
-#include "gameplay/coin_controller.h"
+#include "match/coin_controller.h"
 
 #include "core/controller.h"
-#include "core/global_data.h"
+#include "match/global_data.h"
 #include "engine/core/random.h"
-#include "gameplay/player_controller.h"
-#include "gameplay/player_view.h"
+#include "match/player_controller.h"
+#include "match/footballer.h"
 #include "util/object_pool.h"
 
 namespace game {

@@ -1,12 +1,12 @@
-#include "rewards/rate_service.h"
+#include "pages/rate_service.h"
 
 #include <optional>
 
 #include "engine/core/clock.h"
 #include "engine/storage/prefs.h"
-#include "rewards/incentive_service.h"
+#include "pages/incentive_service.h"
 #include "services/settings.h"
-#include "ui/popup.h"
+#include "dialogs/popup.h"
 
 namespace game {
 

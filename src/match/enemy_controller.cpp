@@ -1,14 +1,14 @@
-#include "gameplay/enemy_controller.h"
+#include "match/enemy_controller.h"
 
 #include "core/controller.h"
-#include "core/global_data.h"
+#include "match/global_data.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/render/animator.h"
 #include "engine/render/renderers.h"
 #include "engine/render/skinned.h"
-#include "gameplay/player_controller.h"
-#include "gameplay/player_view.h"
+#include "match/player_controller.h"
+#include "match/footballer.h"
 #include "util/object_pool.h"
 
 namespace game {

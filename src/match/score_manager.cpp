@@ -1,9 +1,9 @@
-#include "gameplay/score_manager.h"
+#include "match/score_manager.h"
 
 #include <string>
 
 #include "core/constants.h"
-#include "core/global_data.h"
+#include "match/global_data.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/render/particles.h"
@@ -13,7 +13,7 @@
 #include "engine/ui/graphic.h"
 #include "services/social_service.h"
 #include "sound/sound_manager.h"
-#include "ui/screens.h"
+#include "pages/screens.h"
 
 namespace game {
 

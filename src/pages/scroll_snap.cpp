@@ -1,4 +1,4 @@
-#include "store/scroll_snap.h"
+#include "pages/scroll_snap.h"
 
 #include <algorithm>
 #include <cmath>

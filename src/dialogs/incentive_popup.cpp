@@ -1,4 +1,4 @@
-#include "ui/incentive_popup.h"
+#include "dialogs/incentive_popup.h"
 
 #include "engine/core/world.h"
 #include "engine/render/camera.h"

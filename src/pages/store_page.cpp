@@ -1,4 +1,4 @@
-#include "store/store_page.h"
+#include "pages/store_page.h"
 
 #include <string>
 
@@ -7,14 +7,14 @@
 #include "engine/core/template.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/graphic.h"
-#include "gameplay/player_controller.h"
-#include "gameplay/player_view.h"
+#include "match/player_controller.h"
+#include "match/footballer.h"
 #include "services/analytics_service.h"
 #include "sound/sound_manager.h"
-#include "store/purchase_manager.h"
-#include "store/scroll_snap.h"
-#include "store/store_manager.h"
-#include "ui/incentive_popup.h"
+#include "economy/purchase_manager.h"
+#include "pages/scroll_snap.h"
+#include "economy/store_manager.h"
+#include "dialogs/incentive_popup.h"
 
 namespace game {
 

@@ -1,19 +1,19 @@
-#include "ui/screens.h"
+#include "pages/screens.h"
 
 #include <string>
 
-#include "core/global_data.h"
-#include "core/navigation.h"
+#include "match/global_data.h"
+#include "pages/navigation.h"
 #include "engine/render/animator.h"
 #include "engine/storage/prefs.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
-#include "gameplay/score_manager.h"
-#include "rewards/incentive_service.h"
-#include "rewards/rate_service.h"
+#include "match/score_manager.h"
+#include "pages/incentive_service.h"
+#include "pages/rate_service.h"
 #include "services/ad_service.h"
 #include "sound/sound_manager.h"
-#include "store/store_page.h"
+#include "pages/store_page.h"
 #include "util/actions.h"
 
 namespace game {

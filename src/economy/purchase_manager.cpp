@@ -1,4 +1,4 @@
-#include "store/purchase_manager.h"
+#include "economy/purchase_manager.h"
 
 #include "core/constants.h"
 #include "engine/core/log.h"
@@ -6,12 +6,12 @@
 #include "engine/core/template.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/graphic.h"
-#include "rewards/incentive_service.h"
+#include "pages/incentive_service.h"
 #include "services/ad_service.h"
 #include "sound/sound_manager.h"
-#include "store/store_manager.h"
-#include "store/store_page.h"
-#include "ui/screens.h"
+#include "economy/store_manager.h"
+#include "pages/store_page.h"
+#include "pages/screens.h"
 
 namespace game {
 

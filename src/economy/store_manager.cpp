@@ -1,4 +1,4 @@
-#include "store/store_manager.h"
+#include "economy/store_manager.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "gameplay/virtual_joystick.h"
+#include "match/virtual_joystick.h"
 
 #include "engine/core/world.h"
 #include "engine/render/camera.h"

@@ -1,4 +1,4 @@
-#include "gameplay/steering.h"
+#include "match/steering.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
-#include "gameplay/player_movement.h"
+#include "match/player_movement.h"
 
-#include "core/global_data.h"
+#include "match/global_data.h"
 #include "engine/core/world.h"
-#include "gameplay/steering.h"
-#include "gameplay/virtual_joystick.h"
-#include "store/store_page.h"
+#include "match/steering.h"
+#include "match/virtual_joystick.h"
+#include "pages/store_page.h"
 
 namespace game {
 

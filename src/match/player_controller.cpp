@@ -1,21 +1,21 @@
-#include "gameplay/player_controller.h"
+#include "match/player_controller.h"
 
 #include <algorithm>
 #include <string>
 
 #include "core/constants.h"
 #include "core/controller.h"
-#include "core/game_manager.h"
-#include "core/global_data.h"
+#include "match/game_manager.h"
+#include "match/global_data.h"
 #include "engine/core/template.h"
 #include "engine/core/world.h"
 #include "engine/render/animator.h"
 #include "engine/render/renderers.h"
 #include "engine/render/skinned.h"
 #include "engine/storage/prefs.h"
-#include "gameplay/enemy_controller.h"
-#include "gameplay/player_view.h"
-#include "store/purchase_manager.h"
+#include "match/enemy_controller.h"
+#include "match/footballer.h"
+#include "economy/purchase_manager.h"
 #include "util/helpers.h"
 #include "util/object_pool.h"
 

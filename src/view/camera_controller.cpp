@@ -1,4 +1,4 @@
-#include "gameplay/camera_controller.h"
+#include "view/camera_controller.h"
 
 #include "engine/core/world.h"
 #include "engine/render/camera.h"

@@ -1,4 +1,4 @@
-#include "ui/popup.h"
+#include "dialogs/popup.h"
 
 #include "engine/ui/ui.h"
 #include "sound/sound_manager.h"

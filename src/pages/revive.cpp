@@ -1,11 +1,11 @@
-#include "rewards/revive.h"
+#include "pages/revive.h"
 
-#include "core/game_manager.h"
+#include "match/game_manager.h"
 #include "engine/core/world.h"
 #include "engine/ui/graphic.h"
 #include "services/ad_service.h"
 #include "sound/sound_manager.h"
-#include "ui/screens.h"
+#include "pages/screens.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "rewards/incentive_service.h"
+#include "pages/incentive_service.h"
 
 #include <charconv>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include "engine/ui/layout.h"
 #include "services/ad_service.h"
 #include "services/analytics_service.h"
-#include "store/purchase_manager.h"
-#include "ui/screens.h"
+#include "economy/purchase_manager.h"
+#include "pages/screens.h"
 #include "util/actions.h"
 
 namespace game {

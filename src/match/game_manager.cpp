@@ -1,16 +1,16 @@
-#include "core/game_manager.h"
+#include "match/game_manager.h"
 
-#include "core/global_data.h"
-#include "core/navigation.h"
-#include "core/page_manager.h"
+#include "match/global_data.h"
+#include "pages/navigation.h"
+#include "pages/page_manager.h"
 #include "engine/audio/audio.h"
 #include "engine/render/animator.h"
 #include "engine/storage/prefs.h"
-#include "gameplay/score_manager.h"
+#include "match/score_manager.h"
 #include "services/analytics_service.h"
 #include "sound/sound_manager.h"
-#include "store/store_page.h"
-#include "ui/screens.h"
+#include "pages/store_page.h"
+#include "pages/screens.h"
 
 namespace game {
 

@@ -16,13 +16,13 @@
 // switched by subscription); objects that come and go during a match come from pools
 // and go back by deactivation; components find each other only through the registry
 // (Controller::self) and the registered instances. Main thread only.
-#include "gameplay/camera_controller.h"
-#include "gameplay/coin_controller.h"
-#include "gameplay/enemy_controller.h"
-#include "gameplay/infinity_floor.h"
-#include "gameplay/player_controller.h"
-#include "gameplay/player_movement.h"
-#include "gameplay/player_view.h"
-#include "gameplay/score_manager.h"
-#include "gameplay/steering.h"
-#include "gameplay/virtual_joystick.h"
+#include "view/camera_controller.h"
+#include "match/coin_controller.h"
+#include "match/enemy_controller.h"
+#include "match/infinity_floor.h"
+#include "match/player_controller.h"
+#include "match/player_movement.h"
+#include "match/footballer.h"
+#include "match/score_manager.h"
+#include "match/steering.h"
+#include "match/virtual_joystick.h"

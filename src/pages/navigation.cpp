@@ -1,15 +1,15 @@
-#include "core/navigation.h"
+#include "pages/navigation.h"
 
 #include <string>
 
-#include "core/global_data.h"
-#include "core/page_manager.h"
+#include "match/global_data.h"
+#include "pages/page_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/program.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
-#include "ui/incentive_popup.h"
-#include "ui/popup.h"
+#include "dialogs/incentive_popup.h"
+#include "dialogs/popup.h"
 #include "util/actions.h"
 
 namespace game {
