@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/driver.h"
-#include "core/controller.h"
 #include "engine/core/program.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
@@ -48,17 +47,17 @@ private:
     }
 
     // The ground direction to take: x right, z forward, as the joystick reads it.
-    static Vec3 Choose(const game::PlayerView& player) {
+    static Vec3 Choose(const game::Footballer& player) {
         qv::World& w = qv::World::Current();
         Vec3 p = player.gameObject().position();
         Vec3 heading = player.gameObject().forward();
         Vec3 away{};
         float nearest = 1e9f;
-        static std::vector<game::PlayerView*> views;
+        static std::vector<game::Footballer*> views;
         views.clear();
         w.FindObjectsOfType(views);
-        for (game::PlayerView* v : views) {
-            if (!v->isEnemy || v->isDead) continue;
+        for (game::Footballer* v : views) {
+            if (!v->isOpponent || v->fallen) continue;
             Vec3 d = v->gameObject().position() - p;
             d.y = 0;
             float dist = d.Length();
@@ -94,9 +93,8 @@ private:
     void Step() {
         if (!on_) return;
         qv::World& w = qv::World::Current();
-        game::Controller* reg = game::Controller::self.get();
-        game::PlayerView* player =
-            reg && reg->playerController ? reg->playerController->pv.get() : nullptr;
+        game::PlayerController* lives = w.First<game::PlayerController>();
+        game::Footballer* player = lives ? lives->footballer.get() : nullptr;
         qv::GameObject* stick = w.Find("Joystick");
         qv::RectTransform* rt = stick ? qv::RectOf(*stick) : nullptr;
         qv::Canvas* canvas = stick ? stick->GetComponentInParent<qv::Canvas>() : nullptr;

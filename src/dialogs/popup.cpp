@@ -1,45 +1,46 @@
 #include "dialogs/popup.h"
 
+#include "core/wiring.h"
 #include "engine/ui/ui.h"
 #include "sound/sound_manager.h"
 #include "util/actions.h"
 
 namespace game {
 
-namespace {
-void PlayButton() {
-    if (SoundManager* sm = SoundManager::Instance.get()) sm->PlaySound(sm->button);
-}
-}  // namespace
-
 void PopUp::OnCreate() {
-    if (Instance) return;
-    Instance = this;
+    const char* const kClass = "PopUp";
+    Required(*this, kClass, canvas, "canvas");
+    Required(*this, kClass, panel, "panel");
+    Required(*this, kClass, popUpBox, "popUpBox");
+    Required(*this, kClass, revivePopUp, "revivePopUp");
+    Required(*this, kClass, submit, "submit");
+    Required(*this, kClass, cancel, "cancel");
+    Required(*this, kClass, submitTextValue, "submitTextValue");
+    Required(*this, kClass, cancelTextValue, "cancelTextValue");
+    Required(*this, kClass, details, "details");
     ShowCanvas(false);
 }
 
-void PopUp::ShowCanvas(bool on) {
-    if (canvas) canvas->gameObject().SetActive(on);
-}
+void PopUp::ShowCanvas(bool on) { canvas->gameObject().SetActive(on); }
 
 void PopUp::Open(const std::string& /*title*/, const std::string& detailsText, const std::string& submitText,
                  const std::string& cancelText, bool cancelAnim, Callback onSubmit, Callback onCancel) {
-    if (revivePopUp) revivePopUp->SetActive(false);
-    if (popUpBox) popUpBox->SetActive(true);
-    if (SoundManager* sm = SoundManager::Instance.get()) sm->PlaySound(sm->popUp);
-    isSubmitClicked = std::move(onSubmit);
-    isCancelClicked = std::move(onCancel);
+    revivePopUp->SetActive(false);
+    popUpBox->SetActive(true);
+    PlaySceneSound(*this, &SoundManager::popUp);
+    onSubmit_ = std::move(onSubmit);
+    onCancel_ = std::move(onCancel);
     cancelAnimation = cancelAnim;
-    if (details) details->text = detailsText;
-    if (submit) submit->SetActive(false);
-    if (cancel) cancel->SetActive(false);
+    details->text = detailsText;
+    submit->SetActive(false);
+    cancel->SetActive(false);
     if (!submitText.empty()) {
-        if (submitTextValue) submitTextValue->text = submitText;
-        if (submit) submit->SetActive(true);
+        submitTextValue->text = submitText;
+        submit->SetActive(true);
     }
     if (!cancelText.empty()) {
-        if (cancelTextValue) cancelTextValue->text = cancelText;
-        if (cancel) cancel->SetActive(true);
+        cancelTextValue->text = cancelText;
+        cancel->SetActive(true);
     }
     if (cancelAnimation)
         OpenWithoutAnimation();
@@ -50,17 +51,17 @@ void PopUp::Open(const std::string& /*title*/, const std::string& detailsText, c
 void PopUp::OpenWithoutAnimation() {
     isAnswered = false;
     ShowCanvas(true);
-    if (panel) panel->color = panel->color.WithAlpha(0.7f);
-    if (popUpBox) popUpBox->localScale = {1, 1, 0};
+    panel->color = panel->color.WithAlpha(0.7f);
+    popUpBox->localScale = {1, 1, 0};
     isOpen = true;
 }
 
 void PopUp::OpenRevivePopUp(Callback onSubmit, Callback onCancel) {
-    if (popUpBox) popUpBox->SetActive(false);
+    popUpBox->SetActive(false);
     ShowCanvas(true);
-    if (revivePopUp) revivePopUp->SetActive(true);
-    isSubmitClicked = std::move(onSubmit);
-    isCancelClicked = std::move(onCancel);
+    revivePopUp->SetActive(true);
+    onSubmit_ = std::move(onSubmit);
+    onCancel_ = std::move(onCancel);
     isAnswered = false;
     isOpen = true;
 }
@@ -68,38 +69,37 @@ void PopUp::OpenRevivePopUp(Callback onSubmit, Callback onCancel) {
 void PopUp::Submit() {
     if (isAnswered) return;
     isAnswered = true;
-    PlayButton();
+    PlaySceneSound(*this, &SoundManager::button);
     if (cancelAnimation) {
         // Called through a copy: a callback that opens the next dialog replaces the stored
         // one while it runs, and its captures must outlive the call.
-        if (Callback onSubmit = isSubmitClicked) onSubmit(true);
+        if (Callback onSubmit = onSubmit_) onSubmit(true);
         Close(nullptr);
     } else {
-        Close(isSubmitClicked);
+        Close(onSubmit_);
     }
 }
 
 void PopUp::Cancel() {
     if (isAnswered) return;
     isAnswered = true;
-    PlayButton();
-    Close(isCancelClicked);
+    PlaySceneSound(*this, &SoundManager::button);
+    Close(onCancel_);
 }
 
-void PopUp::Close(Callback isClicked) {
+void PopUp::Close(Callback onClosed) {
     isAnswered = true;
-    if (!revivePopUp || !revivePopUp->activeSelf()) {
-        StartRoutine(StartToClose(std::move(isClicked)));
+    if (!revivePopUp->activeSelf()) {
+        StartRoutine(StartToClose(std::move(onClosed)));
         return;
     }
     revivePopUp->SetActive(false);
     ShowCanvas(false);
     isOpen = false;
-    if (isClicked) isClicked(true);
+    if (onClosed) onClosed(true);
 }
 
 void PopUp::FadePanel(float alpha) {
-    if (!panel) return;
     if (alpha == 1.f) panel->color = panel->color.WithAlpha(0);
     StartRoutine(Actions::FadeTo(panel.get(), alpha, 0.2f));
 }
@@ -107,24 +107,20 @@ void PopUp::FadePanel(float alpha) {
 qv::Routine PopUp::StartToOpen() {
     isAnswered = false;
     ShowCanvas(true);
-    if (panel) StartRoutine(Actions::FadeTo(panel.get(), 0.7f, 0.2f));
-    if (popUpBox) {
-        popUpBox->localScale = {0, 0, 0};
-        co_await StartRoutine(Actions::ZoomTo(popUpBox.get(), {1.1f, 1.1f, 0}, 0.2f));
-        if (popUpBox) StartRoutine(Actions::ZoomTo(popUpBox.get(), {1, 1, 0}, 0.2f));
-    }
+    StartRoutine(Actions::FadeTo(panel.get(), 0.7f, 0.2f));
+    popUpBox->localScale = {0, 0, 0};
+    co_await StartRoutine(Actions::ZoomTo(popUpBox.get(), {1.1f, 1.1f, 0}, 0.2f));
+    StartRoutine(Actions::ZoomTo(popUpBox.get(), {1, 1, 0}, 0.2f));
     isOpen = true;
 }
 
-qv::Routine PopUp::StartToClose(Callback isClicked) {
-    if (panel) StartRoutine(Actions::FadeTo(panel.get(), 0.f, 0.2f));
-    if (popUpBox) {
-        co_await StartRoutine(Actions::ZoomTo(popUpBox.get(), {1.1f, 1.1f, 0}, 0.2f));
-        if (popUpBox) co_await StartRoutine(Actions::ZoomTo(popUpBox.get(), {0, 0, 0}, 0.2f));
-    }
+qv::Routine PopUp::StartToClose(Callback onClosed) {
+    StartRoutine(Actions::FadeTo(panel.get(), 0.f, 0.2f));
+    co_await StartRoutine(Actions::ZoomTo(popUpBox.get(), {1.1f, 1.1f, 0}, 0.2f));
+    co_await StartRoutine(Actions::ZoomTo(popUpBox.get(), {0, 0, 0}, 0.2f));
     ShowCanvas(false);
     isOpen = false;
-    if (isClicked) isClicked(true);
+    if (onClosed) onClosed(true);
 }
 
 }  // namespace game

@@ -20,10 +20,9 @@ class Text;
 
 namespace game {
 
+// Wiring: every field below is required (checked when created).
 class PopUp : public qv::Component {
 public:
-    static inline qv::Ref<PopUp> Instance;
-
     qv::Ref<qv::Canvas> canvas;
     qv::Ref<qv::Image> panel;
     qv::Ref<qv::GameObject> popUpBox;
@@ -35,7 +34,6 @@ public:
     bool cancelAnimation = false;
     // The current opening has been answered by a press or closed; its buttons are done.
     bool isAnswered = false;
-    Callback isSubmitClicked, isCancelClicked;
 
     void OnCreate() override;
 
@@ -46,14 +44,15 @@ public:
     void OpenRevivePopUp(Callback onSubmit, Callback onCancel);
     void Submit();
     void Cancel();
-    void Close(Callback isClicked);
+    void Close(Callback onClosed);
     bool IsOpen() const { return isOpen; }
     void FadePanel(float alpha);
 
 private:
     qv::Routine StartToOpen();
-    qv::Routine StartToClose(Callback isClicked);
+    qv::Routine StartToClose(Callback onClosed);
     void ShowCanvas(bool on);
+    Callback onSubmit_, onCancel_;  // of the current opening
 };
 
 }  // namespace game

@@ -7,24 +7,25 @@
 // PurchaseManager decides what a tap on an item does (select an owned item, buy one the
 // coins cover, or report missing coins through OnSelectItem), shows the item locks,
 // remembers the selected item of each kind under its selection key, offers the random
-// unlock, does the once-per-run default grants and refreshes the coin counters and the
-// game-over offers after every wallet change. Selection lives only in stored settings.
+// unlock and does the once-per-run default grants. Selection lives only in stored
+// settings.
+//
+// Wiring: needs the scene's StoreManager (and through it the Wallet), checked when
+// created. Main thread only.
 #include <string>
 #include <vector>
 
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
-#include "engine/core/program.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 
-namespace qv {
-class Image;
-}
-
 namespace game {
+
+class StoreManager;
+struct ItemKindNames;
 
 class ItemInfo : public qv::Component {
 public:
@@ -37,42 +38,39 @@ public:
     qv::Ref<qv::GameObject> locker;           // the lock shown while not owned
     qv::MaterialRef material;                 // costume items: worn material; thumbnail colour
 
-    // The tap on the item in the store: PurchaseManager::Instance->Select(this, false).
+    // The tap on the item in the store: the scene's PurchaseManager selects it, buying
+    // allowed.
     void Select();
 };
 
-// Thumbnails beside an ItemInfo on a store object, applied when first active.
-class GetColorFromItemInfo : public qv::Component {
-public:
-    qv::Ref<qv::Image> image;  // takes the colour of the ItemInfo's material
-    void OnStart() override;
-};
+// The record of the selected item of a kind (from its resource); a missing selection is
+// first set to the kind's default item. Null when no resource has that id.
+ItemInfo* SelectedItem(const ItemKindNames& kind);
 
-class GetTextureFromItemInfo : public qv::Component {
-public:
-    qv::Ref<qv::Image> image;  // takes the ItemInfo's stadiumTexture
-    void OnStart() override;
+// The economy's numbers.
+struct PurchaseDef {
+    int minCoinsToBuy = 100;  // the fixed test before any purchase and any unlock offer
+    int freeGiftCoins = 50;   // the game-over page's free gift
+    int coinVideoCoins = 50;  // a coin video watched to its end
 };
 
 class PurchaseManager : public qv::Component {
 public:
-    static constexpr int MIN_COINS_TO_BUY = 100;  // the fixed test before any purchase
-    // The default item of every kind, granted once per run when not owned, in this order.
-    static constexpr const char* DEFAULT_ITEMS[] = {"shirt_1",  "body_1",    "pant_1", "shocks_1",
-                                                    "shoe_1",   "stadium_1", "hair_1"};
-
-    static inline qv::Ref<PurchaseManager> Instance;
+    PurchaseDef def;
     // (info, notEnoughCurrency): raised by Select; the store page listens while enabled.
-    static inline qv::Static<qv::Event<ItemInfo*, bool>> OnSelectItem{qv::Event<ItemInfo*, bool>{}};
+    qv::Event<ItemInfo*, bool> OnSelectItem;
+    // An item was bought by a selection (raised before its OnSelectItem).
+    qv::Event<ItemInfo*> OnBought;
     std::vector<std::string> notPurchasedItemList;  // scratch of UnlockRandomCharacter
 
     void OnCreate() override;
     void OnEnable() override;
+    void OnDestroy() override;
 
     // Picks an item (its id is its object's name). Owned: unlock, remember, announce.
-    // Not owned and ignoreBuying: nothing. Fewer than 100 coins, or a price the balance
-    // does not cover: announce missing coins. Otherwise buy, unlock, remember, celebrate,
-    // announce.
+    // Not owned and ignoreBuying: nothing. Fewer than def.minCoinsToBuy coins, or a price
+    // the balance does not cover: announce missing coins. Otherwise buy, unlock,
+    // remember, announce the purchase and the selection.
     void Select(ItemInfo* info, bool ignoreBuying);
     // Shows the lock on every listed item that is not owned and hides it on owned ones.
     void CheckLockUnlock(const std::vector<qv::Ref<qv::GameObject>>& infos);
@@ -80,7 +78,8 @@ public:
     void Unlock(ItemInfo* info);
     // Stores the item's id under info->key.
     void SetLastSelectedItem(ItemInfo* info);
-    // True when the balance is at least 100 and some item not owned is priced within it.
+    // True when the balance is at least def.minCoinsToBuy and some item not owned is
+    // priced within it.
     bool IsCharacterAvailable();
     // Buys a random item not owned whose price the balance covers and returns the
     // ItemInfo of its resource at path + id (a cached resource instance, valid until the
@@ -88,13 +87,14 @@ public:
     // resource is missing.
     ItemInfo* UnlockRandomCharacter(const std::string& path);
 
-    // Handlers of the store's events (public for the store's own tests).
+    // The store has started in this run: the default item of every kind is granted when
+    // not owned, the advert service starts again (public for the store's own tests).
     void OnStoreInitialized();
-    static void OnPurchaseComplete(const std::string& id, bool success);
 
 private:
     // Fills notPurchasedItemList with the ids not owned and priced within the balance.
     void CollectAffordable();
+    qv::Ref<StoreManager> store_;
 };
 
 }  // namespace game

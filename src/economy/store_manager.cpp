@@ -3,35 +3,34 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/constants.h"
+#include "core/wiring.h"
 #include "engine/storage/prefs.h"
 
 namespace game {
 
-int StoreManager::GetBalance(std::string_view id) { return qv::Prefs::GetInt(id); }
+int Wallet::GetBalance(std::string_view id) { return qv::Prefs::GetInt(id); }
 
-bool StoreManager::IsPurchased(std::string_view id) { return qv::Prefs::GetInt(id) == 1; }
+bool Wallet::IsPurchased(std::string_view id) { return qv::Prefs::GetInt(id) == 1; }
 
-void StoreManager::GiveProduct(const std::string& id, int amount) {
+void Wallet::GiveProduct(const std::string& id, int amount) {
     // The sum stops at the ends of the stored integer's range: a balance edited up to
     // the top of it keeps its coins instead of wrapping round to a debt.
     const int64_t sum = int64_t(qv::Prefs::GetInt(id)) + amount;
     const int64_t top = std::numeric_limits<int32_t>::max(), bottom = std::numeric_limits<int32_t>::min();
     qv::Prefs::SetInt(id, int32_t(sum > top ? top : sum < bottom ? bottom : sum));
-    OnPurchaseComplete->Raise(id, true);
+    OnPurchaseComplete.Raise(id, true);
 }
 
 std::string_view StoreManager::WalletOf(const NonConsumableProduct& p) {
     // A record whose wallet was never completed (a catalogue rebuilt by a scene reload
     // after the store started) still pays with coins, never with the empty key.
-    return p.virtualCurrencyID.empty() ? std::string_view(DEFAULT_VIRTUAL_CURENCY)
-                                       : std::string_view(p.virtualCurrencyID);
+    return p.virtualCurrencyID.empty() ? std::string_view(keys::kCoins) : std::string_view(p.virtualCurrencyID);
 }
 
 bool StoreManager::Buy(const std::string& id) {
-    StoreManager* store = instance.get();
-    if (!store) return false;
     const NonConsumableProduct* record = nullptr;
-    for (const auto& p : store->nonConsumableProducts)
+    for (const auto& p : nonConsumableProducts)
         if (p.id == id) {
             record = &p;
             break;
@@ -42,28 +41,28 @@ bool StoreManager::Buy(const std::string& id) {
     const std::string wallet(WalletOf(*record));
     const int price = record->price;
     const int balance = qv::Prefs::GetInt(wallet);
+    Wallet& events = *wallet_;
     if (balance < price) {
-        OnPurchaseComplete->Raise(itemId, false);
+        events.OnPurchaseComplete.Raise(itemId, false);
         return false;
     }
     qv::Prefs::SetInt(itemId, 1);
     qv::Prefs::SetInt(wallet, balance - price);
-    OnPurchaseComplete->Raise(itemId, true);
+    events.OnPurchaseComplete.Raise(itemId, true);
     return true;
 }
 
-void StoreManager::OnCreate() {
-    if (!instance) instance = this;
-}
+void StoreManager::OnCreate() { wallet_ = &Needed<Wallet>(*this, "StoreManager", "Wallet"); }
 
 void StoreManager::OnStart() {
     // Every copy of the catalogue gets its wallet ids, also after a reload, so that Buy
     // always reads a completed record; the event itself is raised once per run.
     for (auto& p : nonConsumableProducts)
-        if (p.virtualCurrencyID.empty()) p.virtualCurrencyID = DEFAULT_VIRTUAL_CURENCY;
-    if (isStarted) return;
-    isStarted = true;
-    OnStoreInitialized->Raise();
+        if (p.virtualCurrencyID.empty()) p.virtualCurrencyID = keys::kCoins;
+    Wallet& w = *wallet_;
+    if (w.started_) return;
+    w.started_ = true;
+    w.OnStoreInitialized.Raise();
 }
 
 }  // namespace game

@@ -1,17 +1,23 @@
 #include "match/coin_controller.h"
 
-#include "core/controller.h"
-#include "match/global_data.h"
+#include "core/wiring.h"
 #include "engine/core/random.h"
-#include "match/player_controller.h"
-#include "match/footballer.h"
+#include "engine/core/world.h"
+#include "match/match_state.h"
 #include "util/object_pool.h"
 
 namespace game {
 
+void CoinController::OnCreate() {
+    Required(*this, "CoinController", player, "player");
+    if (!Required(*this, "CoinController", coinPool, "coinPool").firstPrefab())
+        WiringFailed(*this, "CoinController", "coinPool has no template");
+    state_ = &Needed<MatchState>(*this, "CoinController", "MatchState");
+}
+
 void CoinController::OnUpdate() {
-    if (currentCoin >= maxCoin || !GlobalData::isInGamePlay) return;
-    if (availableCoinPositions.empty() || !coinPool || !coinPool->firstPrefab()) return;
+    if (currentCoin >= def.maxCoins || !state_->inPlay()) return;
+    if (availableCoinPositions.empty()) return;
     size_t i = size_t(qv::Random::Range(0, int(availableCoinPositions.size())));
     qv::Ref<qv::GameObject> place = availableCoinPositions[i];
     availableCoinPositions.erase(availableCoinPositions.begin() + long(i));
@@ -27,12 +33,12 @@ void CoinController::Deactivate(CoinView& cv) {
     availableCoinPositions.push_back(cv.spawnPosition);
 }
 
+void CoinView::OnCreate() { coins_ = &Needed<CoinController>(*this, "CoinView", "CoinController"); }
+
 void CoinView::OnUpdate() {
-    Controller* c = Controller::self.get();
-    if (!c || !c->playerController || !c->playerController->pv || !c->coinController) return;
-    qv::Vec3 player = c->playerController->pv->gameObject().position();
-    if (qv::Distance(player, gameObject().position()) > kLeaveDistance) {
-        c->coinController->Deactivate(*this);
+    CoinController& coins = *coins_;
+    if (qv::Distance(coins.player->position(), gameObject().position()) > coins.def.leaveDistance) {
+        coins.Deactivate(*this);
         gameObject().SetActive(false);
     }
 }

@@ -1,59 +1,54 @@
 #pragma once
-// Match gameplay: opponents. During play EnemyController takes opponents from its pool
-// and puts them at random spawn points: one per frame until maxEnemyAtaTime are up, then
-// one whenever the spawn counter passes enemySpawnInterval (the counter grows by frame
-// time / interval, so the wait is interval squared seconds). All opponents of a scene
-// wear one costume whose shirt differs from the player's. A fallen opponent lies 4 s and
-// goes back to the pool.
-#include <string>
+// Match gameplay: the opponents. During play EnemyController takes opponents from its pool
+// and puts them at random spawn points: one per frame until EnemyDef::minEnemyCount are
+// up, then one whenever the spawn counter passes EnemyDef::spawnInterval (the counter
+// grows by frame time / interval, so the wait is interval squared seconds). Each spawn is
+// announced (OnSpawn) before the opponent is placed, so that the view can give it its
+// looks. A fallen opponent lies EnemyDef::fallSeconds and goes back to the pool; the falls
+// cycle through four animations.
+//
+// Wiring: needs targetPlayer and an enemyPool with a first template, and the scene's
+// MatchState (checked when created).
 #include <vector>
 
-#include "engine/core/math.h"
+#include "engine/core/event.h"
 #include "engine/core/object.h"
-#include "engine/render/material.h"
-#include "engine/render/mesh.h"
 #include "engine/routine/routine.h"
 
 namespace game {
 
 class ObjectPool;
-class PlayerView;
+class Footballer;
+class MatchState;
 
-struct EnemyCostume {
-    std::string name;
-    qv::MaterialRef shirt;
-    qv::MaterialRef pant;
+struct EnemyDef {
+    float spawnInterval = 1;  // see above: the wait between spawns is its square, in seconds
+    int minEnemyCount = 4;    // opponents up (not fallen) below which one comes each frame
+    float fallSeconds = 4;    // a fallen opponent lies this long
 };
 
 class EnemyController : public qv::Component {
 public:
-    static constexpr float kFallSeconds = 4;
-
-    std::vector<qv::Color> bodyColors;
-    std::vector<qv::MeshRef> hairStyles;
+    EnemyDef def;
     std::vector<qv::Ref<qv::GameObject>> spawnPoints;  // their current positions are used
-    qv::Ref<qv::GameObject> targetPlayer;
+    qv::Ref<qv::GameObject> targetPlayer;              // whom the opponents chase
     qv::Ref<ObjectPool> enemyPool;  // first template: the opponent
-    std::vector<qv::Ref<qv::GameObject>> activeSpawnPoints;  // kept for the scene; unused
-    float enemySpawnInterval = 1;
-    int maxEnemyAtaTime = 4;
-    int currentEnemy = 0;       // spawned and not yet fallen
-    float currentInterval = 0;  // the spawn counter
-    int costumeIndex = 0;       // unused
-    std::vector<EnemyCostume> costumes;
-    EnemyCostume currentCostume;
-    int indexAnimFall = 1;      // next fall animation, cycling 1..4
+    int currentEnemy = 0;           // spawned and not yet fallen
+    float currentInterval = 0;      // the spawn counter
+    int nextFall = 1;               // the next fall animation, cycling 1..4
+    // An opponent was taken from the pool, before it is placed and switched on.
+    qv::Event<qv::GameObject&> OnSpawn;
 
+    void OnCreate() override;
     void OnUpdate() override;
-    // Chooses currentCostume among the costumes whose shirt is not the player's. Called
-    // by the player controller right after dressing the player.
-    void SetCostume();
-    // Makes an opponent fall: "EnemyFall" := indexAnimFall, back to the pool after 4 s.
-    void Die(PlayerView& pv);
+    // Makes an opponent fall: announced with the next fall animation, back to the pool
+    // after def.fallSeconds.
+    void Die(Footballer& opponent);
 
 private:
     void SpawnEnemy();
     qv::Routine DisableLater(qv::Ref<qv::GameObject> enemy);
+    qv::Ref<MatchState> state_;
 };
 
 }  // namespace game

@@ -1,22 +1,12 @@
 #include "match/game_manager.h"
 
-#include "match/global_data.h"
-#include "pages/navigation.h"
-#include "pages/page_manager.h"
-#include "engine/audio/audio.h"
-#include "engine/render/animator.h"
-#include "engine/storage/prefs.h"
-#include "match/score_manager.h"
+#include "core/wiring.h"
+#include "match/match_state.h"
 #include "services/analytics_service.h"
-#include "sound/sound_manager.h"
-#include "pages/store_page.h"
-#include "pages/screens.h"
 
 namespace game {
 
-void GameManager::OnCreate() {
-    if (!Instance) Instance = this;
-}
+void GameManager::OnCreate() { state_ = &Needed<MatchState>(*this, "GameManager", "MatchState"); }
 
 void GameManager::OnStart() {
     AnalyticsService::ReportToFacebook(AnalyticsService::MENU_SCENE);
@@ -24,54 +14,57 @@ void GameManager::OnStart() {
 }
 
 void GameManager::DoReset() {
-    UIPurchasePageCurrency::UpdateCurrency(qv::Prefs::GetInt("VIRTUAL_CURRENCY"));
-    UIGamePlayCurrency::UpdateCurrency(qv::Prefs::GetInt("VIRTUAL_CURRENCY"));
-    GlobalData::isToSwitch = false;
-    GlobalData::isScoredFirst = false;
-    GlobalData::isToShowGameOverUI = false;
-    GlobalData::isToFallBall = false;
-    if (SoundManager* sm = SoundManager::Instance.get()) {
-        if (sm->bg && !sm->bg->isPlaying()) sm->PlaySound(sm->bg.get());
-        sm->ResetSequence();
-    }
-    GlobalData::isInGamePlay = false;
-    GlobalData::isGameOver = false;
-    GlobalData::isInPurchasePage = false;
-    if (GlobalData::isReviveTaken) {
-        DoPlay(false);
+    MatchState& s = *state_;
+    s.phase_ = MatchState::Phase::Menu;
+    s.resultsShown_ = false;
+    s.storePageShown_ = false;
+    OnReset.Raise();
+    if (s.revived_) {
+        DoPlay();
         return;
     }
-    ScoreManager::ResetScore();
+    s.score_ = 0;
 }
 
-void GameManager::DoPlay(bool /*isToThrow*/) {
-    GlobalData::isInGamePlay = true;
-    GlobalData::isGameOver = false;
-    if (UI* ui = UI::Instance.get()) ui->Show(ui->gamePlayPrefab, true, false);
+void GameManager::DoPlay() {
+    state_->phase_ = MatchState::Phase::Play;
+    OnPlay.Raise();
     AnalyticsService::ReportToFacebook(AnalyticsService::GAME_PLAY_SCENE);
 }
 
 void GameManager::DoGameOver() {
-    GlobalData::isGameOver = true;
-    GlobalData::isInGamePlay = false;
-    GlobalData::isToSwitch = false;
-    GlobalData::isToMove = false;
-    if (SoundManager* sm = SoundManager::Instance.get()) sm->StopBG(sm->bg.get());
-    if (UIGamePlay* gp = UIGamePlay::Instance.get())
-        if (gp->anim) gp->anim->SetTrigger("exit");
-    if (UI* ui = UI::Instance.get()) ui->Show(ui->gameOverPrefab, true, false);
+    state_->phase_ = MatchState::Phase::GameOver;
+    state_->countdownBegun_ = false;
+    OnGameOver.Raise();
     AnalyticsService::ReportToFacebook(AnalyticsService::GAME_OVER_SCENE);
 }
 
-void GameManager::DoReplay() {
-    if (Navigation* nav = Navigation::Instance.get()) nav->LoadScene(0, true);
-}
+void GameManager::DoReplay() { OnReload.Raise(); }
 
 void GameManager::DoRevive() {
-    AnalyticsService::ReportToFacebook(AnalyticsService::REVIVIAL_SCENE);
-    GlobalData::isInPause = false;
-    GlobalData::isReviveTaken = true;
-    if (Navigation* nav = Navigation::Instance.get()) nav->LoadScene(0, true);
+    AnalyticsService::ReportToFacebook(AnalyticsService::REVIVAL_SCENE);
+    state_->revived_ = true;
+    OnReload.Raise();
 }
+
+void GameManager::RequestPlay() {
+    const MatchState& s = *state_;
+    if (s.inPlay() || s.over() || s.storePageShown()) return;
+    DoPlay();
+}
+
+void GameManager::OpenStore() { state_->phase_ = MatchState::Phase::Store; }
+
+void GameManager::StorePageShown() { state_->storePageShown_ = true; }
+
+void GameManager::CountdownBegan() { state_->countdownBegun_ = true; }
+
+bool GameManager::SettleRevive() {
+    bool revived = state_->revived_;
+    state_->revived_ = false;
+    return revived;
+}
+
+void GameManager::ShowResults() { state_->resultsShown_ = true; }
 
 }  // namespace game

@@ -2,13 +2,9 @@
 
 #include <string>
 
-#include "core/constants.h"
-#include "engine/core/template.h"
+#include "core/wiring.h"
 #include "engine/core/world.h"
-#include "engine/render/camera.h"
 #include "engine/render/renderers.h"
-#include "engine/storage/prefs.h"
-#include "economy/purchase_manager.h"
 
 namespace game {
 
@@ -85,8 +81,14 @@ Terrain* Terrain::CreateTerrainGameObject(std::shared_ptr<TerrainData> data) {
 
 // ---- InfinityFloor ---------------------------------------------------------------------
 
+void InfinityFloor::OnCreate() {
+    Required(*this, "InfinityFloor", PlayerObject, "PlayerObject");
+    if (sprites.size() != 9)
+        WiringFailed(*this, "InfinityFloor", "sprites holds " + std::to_string(sprites.size()) + " tiles, not 9");
+}
+
 void InfinityFloor::OnStart() {
-    for (size_t i = 0; i < 9 && i < sprites.size(); ++i) _terrainGrid[i / 3][i % 3] = sprites[i];
+    for (size_t i = 0; i < 9; ++i) _terrainGrid[i / 3][i % 3] = sprites[i];
     UpdateTerrainPositionsAndNeighbors();
 }
 
@@ -95,11 +97,12 @@ void InfinityFloor::UpdateTerrainPositionsAndNeighbors() {
 }
 
 void InfinityFloor::OnUpdate() {
-    if (!PlayerObject) return;
     if (Follow(_terrainGrid, PlayerObject->position(), SpriteSize)) UpdateTerrainPositionsAndNeighbors();
 }
 
 // ---- InfinityTerrain -------------------------------------------------------------------
+
+void InfinityTerrain::OnCreate() { Required(*this, "InfinityTerrain", PlayerObject, "PlayerObject"); }
 
 void InfinityTerrain::OnStart() {
     Terrain* own = gameObject().GetComponent<Terrain>();
@@ -116,23 +119,7 @@ void InfinityTerrain::UpdateTerrainPositionsAndNeighbors() {
 }
 
 void InfinityTerrain::OnUpdate() {
-    if (!PlayerObject) return;
     if (Follow(_terrainGrid, PlayerObject->position(), TerrainSize)) UpdateTerrainPositionsAndNeighbors();
-}
-
-// ---- StadiumController -----------------------------------------------------------------
-
-void StadiumController::SetTexture() {
-    if (!qv::Prefs::HasKey(CONSTANT::STADIUM_PREFAB_KEY))
-        qv::Prefs::SetString(CONSTANT::STADIUM_PREFAB_KEY, kDefaultStadium);
-    std::string id = qv::Prefs::GetString(CONSTANT::STADIUM_PREFAB_KEY);
-    ItemInfo* info = qv::Resources::Load<ItemInfo>(std::string(CONSTANT::STADIUM_PREFAB_PATH) + id);
-    // Every storable id has a resource; a stale one leaves the pitch as the scene made it.
-    if (!info) return;
-    qv::RenderSettings::Get().fogColor = info->fogColor;
-    if (!infinityFloor) return;
-    for (const auto& sr : infinityFloor->sprites)
-        if (sr) sr->sprite = info->stadiumTexture;
 }
 
 }  // namespace game

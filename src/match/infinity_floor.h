@@ -4,8 +4,11 @@
 // column left behind moves over to the far side. Cell [r][c] stands at
 // (M.x + (r-1) Sx, M.y, M.z - (c-1) Sz) around the middle tile M; a tile's position is
 // its corner of least x and least z. InfinityFloor does this with nine flat sprite tiles
-// (the game's floor), InfinityTerrain with terrain tiles. StadiumController dresses the
-// floor in the chosen stadium: ground picture and fog colour.
+// (the game's floor), InfinityTerrain with terrain tiles (kept for pitches made of
+// terrain; the game's scene does not place it). The chosen stadium's look is the view's
+// (view/stadium.h).
+//
+// Wiring: each needs PlayerObject, InfinityFloor nine sprites (checked when created).
 #include <array>
 #include <memory>
 #include <vector>
@@ -47,6 +50,7 @@ public:
     qv::Ref<qv::GameObject> PlayerObject;
     std::vector<qv::Ref<qv::SpriteRenderer>> sprites;  // nine tiles; sprites[4] is the middle
 
+    void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
     // The tile in cell [r][c] (for tests and the stadium), null before the first frame.
@@ -61,6 +65,7 @@ class InfinityTerrain : public qv::Component {
 public:
     qv::Ref<qv::GameObject> PlayerObject;
 
+    void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
     Terrain* Cell(int r, int c) const { return _terrainGrid[size_t(r)][size_t(c)].get(); }
@@ -68,16 +73,6 @@ public:
 private:
     void UpdateTerrainPositionsAndNeighbors();
     Grid3<Terrain> _terrainGrid;
-};
-
-class StadiumController : public qv::Component {
-public:
-    static constexpr const char* kDefaultStadium = "stadium_1";
-    qv::Ref<InfinityFloor> infinityFloor;
-
-    void OnStart() override { SetTexture(); }
-    // Stores "stadium_1" when no stadium was chosen, then applies the stored one.
-    void SetTexture();
 };
 
 }  // namespace game

@@ -7,7 +7,8 @@
 #include "engine/render/animator.h"
 #include "engine/render/particles.h"
 #include "engine/ui/graphic.h"
-#include "match/score_manager.h"
+#include "hud/hud.h"
+#include "core/constants.h"
 #include "pages/incentive_service.h"
 #include "sound/sound_manager.h"
 #include "economy/store_manager.h"
@@ -27,29 +28,22 @@ void SetShown(const qv::Ref<qv::GameObject>& o, bool on) {
     if (o) o->SetActive(on);
 }
 
-void ShowCoinCounter(bool on) {
-    if (ScoreManager* sm = ScoreManager::Instance.get()) SetShown(sm->rubyParent, on);
-}
-
-void Play(qv::Ref<qv::AudioSource> SoundManager::*which) {
-    if (SoundManager* sm = SoundManager::Instance.get()) sm->PlaySound(sm->*which);
+// The coin counter over the pitch, when the scene has one.
+void ShowCoinCounter(const qv::Component& page, bool on) {
+    if (UIGamePlayCurrency* counter = page.world().First<UIGamePlayCurrency>()) counter->gameObject().SetActive(on);
 }
 }  // namespace
 
 // ---- UIFreeGift ---------------------------------------------------------------------------
 
 void UIFreeGift::OnEnable() {
-    Instance = this;
     isToClose = true;
     isOpened = false;
     StartRoutine(Arrival());
-    ShowCoinCounter(false);
+    ShowCoinCounter(*this, false);
 }
 
-void UIFreeGift::OnDisable() {
-    if (Instance.get() == this) Instance = nullptr;
-    ShowCoinCounter(true);
-}
+void UIFreeGift::OnDisable() { ShowCoinCounter(*this, true); }
 
 qv::Routine UIFreeGift::Arrival() {
     SetShown(UIGiftBox, true);
@@ -72,7 +66,7 @@ void UIFreeGift::OpenGiftBox() {
 
 qv::Routine UIFreeGift::Opening() {
     // The gift counts as taken before the coins arrive.
-    IncentiveService::SaveCurrentTime(IncentiveService::DAILY_OFFER_TIME);
+    IncentiveService::SaveCurrentTime(keys::kDailyOfferTime);
     IncentiveService::SetFlagToFirstTimeOffer();
     isToClose = false;
     SetShown(tutorial, false);
@@ -80,10 +74,11 @@ qv::Routine UIFreeGift::Opening() {
     if (UIGiftBoxAnimator) UIGiftBoxAnimator->SetTrigger(kOpenTrigger);
     co_await qv::WaitSeconds{kOpeningSeconds};
 
-    Play(&SoundManager::celebrate);
+    PlaySceneSound(*this, &SoundManager::celebrate);
     SetShown(UIGiftBox, false);
-    int amount = giftvalues.empty() ? 0 : giftvalues[size_t(qv::Random::Range(0, int(giftvalues.size())))];
-    StoreManager::GiveProduct(StoreManager::DEFAULT_VIRTUAL_CURENCY, amount);
+    const std::vector<int>& values = def.values;
+    int amount = values.empty() ? 0 : values[size_t(qv::Random::Range(0, int(values.size())))];
+    if (Wallet* wallet = world().First<Wallet>()) wallet->GiveProduct(keys::kCoins, amount);
     if (UIGiftValue) {
         UIGiftValue->text = std::to_string(amount);
         UIGiftValue->gameObject().SetActive(true);
@@ -94,20 +89,15 @@ qv::Routine UIFreeGift::Opening() {
 }
 
 void UIFreeGift::Back() {
-    if (isToClose) Play(&SoundManager::button);
+    if (isToClose) PlaySceneSound(*this, &SoundManager::button);
 }
 
 // ---- UICharacterGift ----------------------------------------------------------------------
 
 void UICharacterGift::OnEnable() {
-    Instance = this;
     isToClose = true;
     StartRoutine(Arrival());
-    ShowCoinCounter(false);
-}
-
-void UICharacterGift::OnDisable() {
-    if (Instance.get() == this) Instance = nullptr;
+    ShowCoinCounter(*this, false);
 }
 
 qv::Routine UICharacterGift::Arrival() {
@@ -141,7 +131,7 @@ qv::Routine UICharacterGift::Opening() {
     if (UIGiftBoxAnimator) UIGiftBoxAnimator->SetTrigger(kOpenTrigger);
     co_await qv::WaitSeconds{kOpeningSeconds};
 
-    Play(&SoundManager::celebrate);
+    PlaySceneSound(*this, &SoundManager::celebrate);
     if (particle) particle->Play();
     SetShown(UIGiftBox, false);
     SetShown(UIBackButton, true);
@@ -150,8 +140,8 @@ qv::Routine UICharacterGift::Opening() {
 
 void UICharacterGift::Back() {
     if (!isToClose) return;
-    Play(&SoundManager::button);
-    ShowCoinCounter(true);
+    PlaySceneSound(*this, &SoundManager::button);
+    ShowCoinCounter(*this, true);
 }
 
 }  // namespace game

@@ -2,7 +2,11 @@
 // The two gift pages: the free coin gift (a box drops in, opens on a tap and pays a coin
 // amount from its table) and the character gift (a showcase bounces in beside a box that
 // moves to the centre, grows and opens with a burst). While either page is up the in-game
-// coin counter is hidden.
+// coin counter is hidden. A page is shown by switching its object on; it counts as shown
+// while it is enabled in an active hierarchy.
+//
+// Wiring: the wallet, the coin counter and the sound manager are looked up when used
+// (optional); the pages' own fields are set by the content.
 #include <vector>
 
 #include "engine/core/object.h"
@@ -16,9 +20,13 @@ class Text;
 
 namespace game {
 
+struct GiftDef {
+    std::vector<int> values{20, 20};  // coin amounts, one drawn per opened box
+};
+
 class UIFreeGift : public qv::Component {
 public:
-    static inline qv::Ref<UIFreeGift> Instance;
+    GiftDef def;
     qv::Ref<qv::GameObject> backButton;
     qv::Ref<qv::GameObject> tutorial;
     qv::Ref<qv::GameObject> UIGiftBox;
@@ -38,12 +46,10 @@ private:
     qv::Routine Opening();
     bool isToClose = true;
     bool isOpened = false;  // the box was opened in this showing (one gift per showing)
-    std::vector<int> giftvalues{20, 20};
 };
 
 class UICharacterGift : public qv::Component {
 public:
-    static inline qv::Ref<UICharacterGift> Instance;
     qv::Ref<qv::GameObject> UIBackButton;
     qv::Ref<qv::GameObject> UIUseCoinButton;
     qv::Ref<qv::GameObject> UICar;
@@ -53,7 +59,6 @@ public:
     qv::Ref<qv::ParticleSystem> particle;
 
     void OnEnable() override;
-    void OnDisable() override;
     void OpenGiftBox();
     void Back();
     bool isClosable() const { return isToClose; }

@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cstdio>
 
+#include "core/constants.h"
+#include "core/wiring.h"
+#include "economy/store_manager.h"
 #include "engine/core/world.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/layout.h"
@@ -15,8 +18,6 @@
 namespace game {
 
 namespace {
-constexpr float kSlideDistance = 400.f;  // canvas units left or right of the box's place
-constexpr float kSlideSeconds = 0.3f;
 constexpr double kSecondsPerHour = 3600.0;
 
 void Show(const qv::Ref<qv::GameObject>& box, bool on) {
@@ -25,7 +26,18 @@ void Show(const qv::Ref<qv::GameObject>& box, bool on) {
 }  // namespace
 
 void IncentiveService::OnCreate() {
-    if (!Instance) Instance = this;
+    wallet_ = &Needed<Wallet>(*this, "IncentiveService", "Wallet");
+    qv::Ref<IncentiveService> self(this);
+    wallet_->OnPurchaseComplete.Add(
+        [self](const std::string&, bool) {
+            if (self) self->CheckOffer();
+        },
+        this);
+}
+
+void IncentiveService::OnDestroy() {
+    // The wallet lasts for the run; this service only for its scene.
+    if (Wallet* wallet = wallet_.get()) wallet->OnPurchaseComplete.RemoveOwner(this);
 }
 
 // ---- the stamp ----------------------------------------------------------------------------
@@ -61,15 +73,15 @@ std::optional<qv::LocalDateTime> IncentiveService::GetTime(const std::string& ti
 
 void IncentiveService::SaveCurrentTime(const std::string& key) { qv::Prefs::SetString(key, Stamp(qv::Clock::Now())); }
 
-void IncentiveService::SetFlagToFirstTimeOffer() { qv::Prefs::SetInt(FIRST_TIME_OFFER, 1); }
+void IncentiveService::SetFlagToFirstTimeOffer() { qv::Prefs::SetInt(keys::kFirstTimeOffer, 1); }
 
 // ---- the offer row ------------------------------------------------------------------------
 
 void IncentiveService::CheckOffer() {
-    UIGameOver* page = UIGameOver::Instance.get();
+    UIGameOver* page = world().First<UIGameOver>();
     if (!page) return;
     DisableOfferBoxes();
-    if (AdService::IsVideoAvailable()) {
+    if (AdService::IsVideoAvailable(world())) {
         AnalyticsService::ReportToFacebook(AnalyticsService::COIN_VIDEO_OFFERED_FROM_GAMEOVER);
         Show(page->watchAd, true);
         SlideIn(page->watchAd.get());
@@ -79,7 +91,7 @@ void IncentiveService::CheckOffer() {
         Show(page->freeGift, true);
         SlideIn(page->freeGift.get());
     }
-    PurchaseManager* pm = PurchaseManager::Instance.get();
+    PurchaseManager* pm = world().First<PurchaseManager>();
     if (pm && pm->IsCharacterAvailable()) {
         AnalyticsService::ReportToFacebook(AnalyticsService::CHARACTER_UNLOCK_OFFERED);
         Show(page->unlockItem, true);
@@ -94,7 +106,7 @@ void IncentiveService::CheckOffer() {
 }
 
 void IncentiveService::DisableOfferBoxes() {
-    UIGameOver* page = UIGameOver::Instance.get();
+    UIGameOver* page = world().First<UIGameOver>();
     if (!page) return;
     if (page->incentiveHorizontalGroup) page->incentiveHorizontalGroup->SetEnabled(false);
     Show(page->freeGift, false);
@@ -104,7 +116,7 @@ void IncentiveService::DisableOfferBoxes() {
 }
 
 bool IncentiveService::IsAllDisabled() {
-    UIGameOver* page = UIGameOver::Instance.get();
+    UIGameOver* page = world().First<UIGameOver>();
     if (!page) return true;
     for (const auto* box : {&page->freeGift, &page->watchAd, &page->unlockItem, &page->fbLike})
         if (*box && (*box)->activeSelf()) return false;
@@ -114,7 +126,7 @@ bool IncentiveService::IsAllDisabled() {
 float IncentiveService::GetInitPosition() {
     bool wasLeft = isLeft;
     isLeft = !isLeft;
-    return wasLeft ? kSlideDistance : -kSlideDistance;
+    return wasLeft ? def.slideDistance : -def.slideDistance;
 }
 
 void IncentiveService::SlideIn(qv::GameObject* box) {
@@ -123,7 +135,7 @@ void IncentiveService::SlideIn(qv::GameObject* box) {
     if (!button) return;
     button->localPosition = {GetInitPosition(), 0, 0};
     if (isActiveAndEnabled())
-        StartRoutine(Actions::Move(button, {0, 0, 0}, kSlideSeconds));
+        StartRoutine(Actions::Move(button, {0, 0, 0}, def.slideSeconds));
     else
         button->localPosition = {0, 0, 0};  // no runner for the slide: the box just appears
 }
@@ -131,15 +143,15 @@ void IncentiveService::SlideIn(qv::GameObject* box) {
 // ---- the free gift clock ------------------------------------------------------------------
 
 bool IncentiveService::IsToShowDailyOffer() {
-    std::optional<qv::LocalDateTime> last = GetTime(qv::Prefs::GetString(DAILY_OFFER_TIME));
+    std::optional<qv::LocalDateTime> last = GetTime(qv::Prefs::GetString(keys::kDailyOfferTime));
     if (!last) {
-        SaveCurrentTime(DAILY_OFFER_TIME);
+        SaveCurrentTime(keys::kDailyOfferTime);
         return false;
     }
     double hours = double(qv::Clock::NowSeconds() - qv::LocalSecondsFromCivil(*last)) / kSecondsPerHour;
-    return hours >= MAX_HOURS_TO_SHOW_DAILY_OFFER;
+    return hours >= def.hoursBetweenGifts;
 }
 
-bool IncentiveService::IsToShowFirstTimeOffer() { return qv::Prefs::GetInt(FIRST_TIME_OFFER) == 0; }
+bool IncentiveService::IsToShowFirstTimeOffer() { return qv::Prefs::GetInt(keys::kFirstTimeOffer) == 0; }
 
 }  // namespace game

@@ -1,8 +1,12 @@
 #pragma once
 // Offer scheduling: fills the game-over page's offer row with up to four boxes (a coin
 // video, a free gift, a random item unlock and, when nothing else is on offer, a box
-// inviting the player to like the game's social page). Times are stored with the
-// game's one date-time stamp: "2024_3_7_9_5_2" (local time, no leading zeros).
+// inviting the player to like the game's social page), when the page shows its results and
+// again after every change of the wallet. Times are stored with the game's one date-time
+// stamp: "2024_3_7_9_5_2" (local time, no leading zeros).
+//
+// Wiring: follows the scene's Wallet (checked when created); the game-over page, the
+// advert service and the purchase manager are looked up when the row is filled (optional).
 #include <optional>
 #include <string>
 
@@ -11,14 +15,20 @@
 
 namespace game {
 
+class Wallet;
+
+struct OfferDef {
+    int hoursBetweenGifts = 6;   // the free gift comes back this long after the last one
+    float slideDistance = 400;   // canvas units left or right of a box's place
+    float slideSeconds = 0.3f;
+};
+
 class IncentiveService : public qv::Component {
 public:
-    static inline qv::Ref<IncentiveService> Instance;
-    static constexpr const char* DAILY_OFFER_TIME = "DAILY_OFFER_TIME";
-    static constexpr const char* FIRST_TIME_OFFER = "FIRST_TIME_OFFER";
-    static constexpr int MAX_HOURS_TO_SHOW_DAILY_OFFER = 6;
+    OfferDef def;
 
     void OnCreate() override;
+    void OnDestroy() override;
 
     // Rebuilds the offer row of the game-over page (nothing when there is none).
     void CheckOffer();
@@ -38,6 +48,7 @@ private:
     float GetInitPosition();
     void SlideIn(qv::GameObject* box);
     bool isLeft = false;
+    qv::Ref<Wallet> wallet_;
 };
 
 }  // namespace game

@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "match/global_data.h"
+#include "match/match_state.h"
 #include "pages/page_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/program.h"
+#include "core/wiring.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
 #include "dialogs/incentive_popup.h"
@@ -15,7 +16,8 @@
 namespace game {
 
 void Navigation::OnCreate() {
-    if (!Instance) Instance = this;
+    Required(*this, "Navigation", canvas, "canvas");
+    Required(*this, "Navigation", panel, "panel");
 }
 
 void Navigation::LoadScene(int level, bool isToAnimate) {
@@ -30,9 +32,9 @@ void Navigation::LoadScene(int level, bool isToAnimate) {
 
 qv::Routine Navigation::Loading(int level) {
     isLoading = true;
-    if (panel) panel->color = panel->color.WithAlpha(0);
-    if (canvas) canvas->gameObject().SetActive(true);
-    if (panel) co_await StartRoutine(Actions::FadeTo(panel.get(), 1.f, loadingTime));
+    panel->color = panel->color.WithAlpha(0);
+    canvas->gameObject().SetActive(true);
+    co_await StartRoutine(Actions::FadeTo(panel.get(), 1.f, loadingTime));
     world().LoadScene(level);
 }
 
@@ -43,8 +45,8 @@ void Navigation::OnSceneLoaded() {
 void Navigation::EndLoad() { StartRoutine(Unloading()); }
 
 qv::Routine Navigation::Unloading() {
-    if (panel) co_await StartRoutine(Actions::FadeTo(panel.get(), 0.f, loadingTime));
-    if (canvas) canvas->gameObject().SetActive(false);
+    co_await StartRoutine(Actions::FadeTo(panel.get(), 0.f, loadingTime));
+    canvas->gameObject().SetActive(false);
     isLoading = false;
 }
 
@@ -53,22 +55,23 @@ void Navigation::OnUpdate() {
 }
 
 void Navigation::Back() {
-    if (PopUp* pop = PopUp::Instance.get(); pop && pop->isOpen) {
+    qv::World& w = world();
+    if (PopUp* pop = w.First<PopUp>(); pop && pop->isOpen) {
         pop->Close(nullptr);
         return;
     }
-    if (IncentivePopUp* inc = IncentivePopUp::Instance.get(); inc && inc->isOpen) {
+    if (IncentivePopUp* inc = w.First<IncentivePopUp>(); inc && inc->isOpen) {
         inc->StartToClose([](bool) {}, false);
         return;
     }
-    UI* ui = UI::Instance.get();
-    if (ui && ui->currentActivePage && ui->purchasePrefab &&
-        ui->currentActivePage->name() == ui->purchasePrefab->name) {
+    PageManager* pages = w.First<PageManager>();
+    if (pages && pages->currentActivePage && pages->purchasePrefab &&
+        pages->currentActivePage->name() == pages->purchasePrefab->name) {
         LoadScene(0, true);
         return;
     }
-    if (GlobalData::isInGamePlay) return;
-    if (PopUp* pop = PopUp::Instance.get())
+    if (const MatchState* state = w.First<MatchState>(); state && state->inPlay()) return;
+    if (PopUp* pop = w.First<PopUp>())
         pop->Open("", "ARE YOU SURE YOU WANT TO EXIT??", "YES", "NO", false,
                   [](bool) { qv::Program::Get().Quit(); }, [](bool) {});
 }

@@ -2,25 +2,24 @@
 // Scene navigation: reloads the game's one scene behind a full-screen panel that fades in,
 // and fades it out after the load (the navigation's object survives loads so the panel
 // covers the whole reload). Also owns the back key: it closes a dialog, leaves the store,
-// is ignored during play, or asks whether to quit.
+// is ignored during play, or asks whether to quit. What the back key acts on is looked up
+// in the scene of the moment (each is optional). Fading is offered for a fade drawn over
+// the scene; the game's scene does not place it.
 #include "engine/core/object.h"
 #include "engine/routine/routine.h"
 
 namespace qv {
 class Canvas;
 class Image;
-struct Texture;
 }  // namespace qv
 
 namespace game {
 
 class Navigation : public qv::Component {
 public:
-    static inline qv::Ref<Navigation> Instance;
-
-    qv::Ref<qv::Canvas> canvas;
-    qv::Ref<qv::Image> panel;
-    float loadingTime = 0.6f;
+    qv::Ref<qv::Canvas> canvas;  // required: the panel's own canvas, hidden between loads
+    qv::Ref<qv::Image> panel;    // required
+    float loadingTime = 0.6f;    // seconds of each fade
     bool autoHideLoadingPanel = true;
 
     void OnCreate() override;
@@ -44,9 +43,7 @@ private:
 // An alpha value that ramps towards 0 or 1 at `fadeSpeed` per second, logged each frame.
 class Fading : public qv::Component {
 public:
-    std::shared_ptr<qv::Texture> fadeOutTexture;  // declared; nothing draws with it
     float fadeSpeed = 0.8f;
-    int drawDepth = -1000;  // declared; nothing reads it
     float alpha = 1.0f;
     int fadeDir = -1;
 

@@ -2,7 +2,10 @@
 
 #include <optional>
 
+#include "core/constants.h"
 #include "engine/core/clock.h"
+#include "engine/core/program.h"
+#include "engine/core/world.h"
 #include "engine/storage/prefs.h"
 #include "pages/incentive_service.h"
 #include "services/settings.h"
@@ -14,27 +17,23 @@ namespace {
 constexpr const char* kQuestion = "Enjoying the game? Leave us a review!";
 }
 
-void RateService::OnCreate() {
-    if (!Instance) Instance = this;
-}
-
 bool RateService::IsToShowDailyRating() {
-    RATE_SHOW_COUNT = RATE_SHOW_COUNT + 1;
-    if (RATE_SHOW_COUNT < 2) return false;  // never at the first game over of a run
+    ++ratingChecks;
+    if (ratingChecks < 2) return false;  // never at the first game over of a run
     if (IsAlreadyRated()) return false;
-    std::optional<qv::LocalDateTime> last = IncentiveService::GetTime(qv::Prefs::GetString(DAILY_RATE_TIME));
+    std::optional<qv::LocalDateTime> last = IncentiveService::GetTime(qv::Prefs::GetString(keys::kDailyRateTime));
     if (!last) {
-        SaveCurrentTime(DAILY_RATE_TIME);
+        SaveCurrentTime(keys::kDailyRateTime);
         return false;
     }
     int64_t elapsed = qv::Clock::NowSeconds() - qv::LocalSecondsFromCivil(*last);
-    int64_t needed = debug ? MAX_HOURS_TO_SHOW_DAILY_RATE : int64_t(MAX_HOURS_TO_SHOW_DAILY_RATE) * 3600;
+    int64_t needed = def.countInSeconds ? def.hoursBetween : int64_t(def.hoursBetween) * 3600;
     return elapsed >= needed;
 }
 
 void RateService::ShowRatingPopUp() {
-    SaveCurrentTime(DAILY_RATE_TIME);
-    PopUp* popUp = PopUp::Instance.get();
+    SaveCurrentTime(keys::kDailyRateTime);
+    PopUp* popUp = world().First<PopUp>();
     if (!popUp) return;
     popUp->Open(
         "", kQuestion, "YES", "NO", false,
@@ -45,10 +44,10 @@ void RateService::ShowRatingPopUp() {
         [](bool) {});
 }
 
-void RateService::SetFlagToRate() { qv::Prefs::SetInt(ALREADY_RATED, 1); }
+void RateService::SetFlagToRate() { qv::Prefs::SetInt(keys::kAlreadyRated, 1); }
 
 void RateService::SaveCurrentTime(const std::string& key) { IncentiveService::SaveCurrentTime(key); }
 
-bool RateService::IsAlreadyRated() { return qv::Prefs::GetInt(ALREADY_RATED) != 0; }
+bool RateService::IsAlreadyRated() { return qv::Prefs::GetInt(keys::kAlreadyRated) != 0; }
 
 }  // namespace game

@@ -1,25 +1,24 @@
 #pragma once
 // The rating prompt: asks for a store rating at some game overs (never the first of a
-// run, never after the player said yes, and at least four hours after the last asking).
+// run, never after the player said yes, and at least RateDef::hoursBetween after the last
+// asking). It counts the checks of the run, so it sits on the scene's lasting root ("Run")
+// and lasts for the run of the program; the dialog it opens is the scene's of the moment.
 #include <string>
 
 #include "engine/core/object.h"
-#include "engine/core/program.h"
 
 namespace game {
 
+struct RateDef {
+    int hoursBetween = 4;
+    bool countInSeconds = false;  // count the interval in seconds instead of hours (to try it out)
+};
+
 class RateService : public qv::Component {
 public:
-    static inline qv::Ref<RateService> Instance;
-    static constexpr const char* DAILY_RATE_TIME = "DAILY_RATE_TIME";
-    static constexpr int MAX_HOURS_TO_SHOW_DAILY_RATE = 4;
-    static constexpr const char* ALREADY_RATED = "ALREADY_RATED";
-    // Rating checks made in this run of the program.
-    static inline qv::Static<int> RATE_SHOW_COUNT{0};
+    RateDef def;
+    int ratingChecks = 0;  // made in this run of the program
 
-    bool debug = false;  // count the interval in seconds instead of hours
-
-    void OnCreate() override;
     bool IsToShowDailyRating();
     void ShowRatingPopUp();
     static void SetFlagToRate();

@@ -1,32 +1,40 @@
 #include "pages/revive.h"
 
-#include "match/game_manager.h"
+#include "core/wiring.h"
 #include "engine/core/world.h"
 #include "engine/ui/graphic.h"
+#include "match/game_manager.h"
+#include "pages/screens.h"
 #include "services/ad_service.h"
 #include "sound/sound_manager.h"
-#include "pages/screens.h"
 
 namespace game {
 
+void UIRevive::OnCreate() {
+    Required(*this, "UIRevive", reviveCounterImage, "reviveCounterImage");
+    Required(*this, "UIRevive", skipButton, "skipButton");
+}
+
 void UIRevive::OnUpdate() {
-    if (deltaTime > 0) {
-        deltaTime -= qv::Time::deltaTime() / COUNTDOWN_SECONDS;
-        if (deltaTime < SKIP_THRESHOLD && skipButton) skipButton->SetActive(true);
-        if (reviveCounterImage) reviveCounterImage->fillAmount = deltaTime;
+    if (remaining > 0) {
+        remaining -= qv::Time::deltaTime() / def.countdownSeconds;
+        if (remaining < def.skipShownBelow) skipButton->SetActive(true);
+        reviveCounterImage->fillAmount = remaining;
         return;
     }
-    if (UIGameOver* page = UIGameOver::Instance.get()) page->ShowGameOverMenu();
+    if (UIGameOver* page = world().First<UIGameOver>()) page->ShowGameOverMenu();
     SetEnabled(false);
 }
 
 void UIRevive::Revive() {
-    if (SoundManager* sm = SoundManager::Instance.get()) sm->PlaySound(sm->button);
-    AdService* ads = AdService::Instance.get();
+    PlaySceneSound(*this, &SoundManager::button);
+    AdService* ads = world().First<AdService>();
     if (!ads) return;
-    // A video closed before its end revives too: the offer was the video, not its end.
-    ads->ShowVideoAd([](bool /*isRewarded*/) {
-        if (GameManager* gm = GameManager::Instance.get()) gm->DoRevive();
+    // The video may end after the scene was rebuilt: the revive goes to the game manager
+    // of the scene of that moment.
+    qv::World* w = &world();
+    ads->ShowVideoAd([w](bool /*isRewarded*/) {
+        if (GameManager* gm = w->First<GameManager>()) gm->DoRevive();
     });
 }
 
@@ -35,7 +43,7 @@ void UIRevive::Close() {
     // must not show it (and count a rating check) a second time.
     if (!enabled()) return;
     SetEnabled(false);
-    if (UIGameOver* page = UIGameOver::Instance.get()) page->ShowGameOverMenu();
+    if (UIGameOver* page = world().First<UIGameOver>()) page->ShowGameOverMenu();
 }
 
 }  // namespace game

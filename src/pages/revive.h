@@ -1,7 +1,12 @@
 #pragma once
 // The revive countdown of the game-over page: the fill of the countdown image empties in
-// five seconds, the skip button shows after two, and the two actions revive (watch a
-// video, then the match continues) and skip (the full game-over menu).
+// ReviveDef::countdownSeconds, the skip button shows once less than skipShownBelow of it
+// is left (after two of the five seconds), and the two actions revive (watch a video, then
+// the match continues) and skip (the full game-over menu). A video closed before its end
+// revives too: the offer was the video, not its end.
+//
+// Wiring: needs reviveCounterImage and skipButton (checked when created); the game-over
+// page, the advert service and the game manager it acts on are looked up when it acts.
 #include "engine/core/object.h"
 
 namespace qv {
@@ -10,22 +15,27 @@ class Image;
 
 namespace game {
 
+struct ReviveDef {
+    float countdownSeconds = 5.f;
+    float skipShownBelow = 0.6f;  // of the countdown left
+};
+
 class UIRevive : public qv::Component {
 public:
-    static constexpr float COUNTDOWN_SECONDS = 5.f;
-    static constexpr float SKIP_THRESHOLD = 0.6f;
+    ReviveDef def;
     qv::Ref<qv::Image> reviveCounterImage;
     qv::Ref<qv::GameObject> skipButton;
 
-    void OnEnable() override { deltaTime = 1.f; }
+    void OnCreate() override;
+    void OnEnable() override { remaining = 1.f; }
     void OnUpdate() override;
     void Revive();
     void Close();
     // The remaining fraction of the countdown (for the driver's state).
-    float fraction() const { return deltaTime; }
+    float fraction() const { return remaining; }
 
 private:
-    float deltaTime = 1.f;
+    float remaining = 1.f;
 };
 
 }  // namespace game

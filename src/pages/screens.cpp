@@ -2,19 +2,21 @@
 
 #include <string>
 
-#include "match/global_data.h"
-#include "pages/navigation.h"
+#include "core/wiring.h"
 #include "engine/render/animator.h"
-#include "engine/storage/prefs.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
+#include "hud/hud.h"
+#include "match/game_manager.h"
+#include "match/match_state.h"
 #include "match/score_manager.h"
 #include "pages/incentive_service.h"
+#include "pages/navigation.h"
 #include "pages/rate_service.h"
 #include "services/ad_service.h"
 #include "sound/sound_manager.h"
-#include "pages/store_page.h"
 #include "util/actions.h"
+#include "view/effects.h"
 
 namespace game {
 
@@ -35,27 +37,35 @@ void BounceInY(const qv::Ref<qv::GameObject>& obj) {
         if (obj) qv::Tween::LocalMoveY(obj.get(), 0.f, 0.2f);
     });
 }
+
+// Answers a stored hide request once.
+void AnswerOnce(Callback& onExited) {
+    if (!onExited) return;
+    Callback cb = std::move(onExited);
+    onExited = nullptr;
+    cb(true);
+}
 }  // namespace
 
 // ---- UIMenu ------------------------------------------------------------------------------
 
 UIMenu::UIMenu() {
-    OnMessageOf<Callback>("OnUIDisabling", [this](const Callback& cb) { OnUIDisabling(cb); });
     OnMessageNoArg("OnExit", [this] { OnExit(); });
 }
 
-void UIMenu::OnCreate() {
-    if (!Instance) Instance = this;
-}
+void UIMenu::OnCreate() { manager_ = &Needed<GameManager>(*this, "UIMenu", "GameManager"); }
 
 void UIMenu::OnStart() {
     if (!anim) anim = gameObject().GetComponent<qv::Animator>();
-    UISound::UpdateSoundIcon(SoundManager::isSound);
+    if (UISound* icon = world().First<UISound>()) {
+        const SoundManager* sound = world().First<SoundManager>();
+        icon->UpdateSoundIcon(!sound || sound->isSound);
+    }
 }
 
 void UIMenu::ToggleSettingsButton() {
     if (isTogglingSettingsButton) return;
-    if (SoundManager* sm = SoundManager::Instance.get()) sm->PlaySound(sm->button);
+    PlaySceneSound(*this, &SoundManager::button);
     isTogglingSettingsButton = true;
     StartRoutine(TogglingSettingsButton());
 }
@@ -81,119 +91,124 @@ qv::Routine UIMenu::TogglingSettingsButton() {
     isTogglingSettingsButton = false;
 }
 
-void UIMenu::OnUIDisabling(Callback finished) {
-    if (GlobalData::isReviveTaken) {
-        if (finished) finished(true);
+void UIMenu::OnPageHide(Callback done) {
+    if (manager_->state().revived()) {
+        if (done) done(true);
         return;
     }
-    isFinished = std::move(finished);
+    onExited = std::move(done);
     if (anim)
         anim->SetTrigger("exit");
     else
         OnExit();  // a menu without its exit animation answers at once
 }
 
-void UIMenu::OnExit() {
-    if (isFinished) {
-        Callback cb = std::move(isFinished);
-        isFinished = nullptr;
-        cb(true);
-    }
-}
+void UIMenu::OnExit() { AnswerOnce(onExited); }
 
 void UIMenu::Back() {
-    if (Navigation* nav = Navigation::Instance.get()) nav->LoadScene(0, true);
+    if (Navigation* nav = world().First<Navigation>()) nav->LoadScene(0, true);
 }
 
 // ---- UIGamePlay --------------------------------------------------------------------------
 
 UIGamePlay::UIGamePlay() {
-    OnMessageOf<Callback>("OnUIDisabling", [this](const Callback& cb) { OnUIDisabling(cb); });
     OnMessageNoArg("OnExit", [this] { OnExit(); });
     OnMessageOf<std::string>("CountDown", [this](const std::string& v) { CountDown(v); });
 }
 
 void UIGamePlay::OnCreate() {
-    if (!Instance) Instance = this;
     if (!anim) anim = gameObject().GetComponent<qv::Animator>();
+    Required(*this, "UIGamePlay", anim, "anim");
+    manager_ = &Needed<GameManager>(*this, "UIGamePlay", "GameManager");
+    qv::Ref<UIGamePlay> self(this);
+    manager_->OnGameOver.Add(
+        [self] {
+            if (self) self->anim->SetTrigger("exit");
+        },
+        this);
 }
 
-void UIGamePlay::OnStart() {
-    if (!anim) anim = gameObject().GetComponent<qv::Animator>();
+void UIGamePlay::OnDestroy() {
+    // The page goes at game over; the game manager stays for the scene.
+    if (GameManager* manager = manager_.get()) manager->OnGameOver.RemoveOwner(this);
 }
 
-void UIGamePlay::OnExit() {
-    if (isFinished) {
-        Callback cb = std::move(isFinished);
-        isFinished = nullptr;
-        cb(true);
-    }
-}
+void UIGamePlay::OnExit() { AnswerOnce(onExited); }
 
 void UIGamePlay::CountDown(const std::string& value) {
-    GlobalData::isToMove = true;
+    manager_->CountdownBegan();
     if (countDownText) countDownText->text = value;
 }
 
 // ---- UIGameOver --------------------------------------------------------------------------
 
-UIGameOver::UIGameOver() {
-    OnMessageOf<Callback>("OnUIDisabling", [this](const Callback& cb) { OnUIDisabling(cb); });
-}
-
 void UIGameOver::OnCreate() {
-    if (!Instance) Instance = this;
+    Required(*this, "UIGameOver", scores, "scores");
+    manager_ = &Needed<GameManager>(*this, "UIGameOver", "GameManager");
+    Needed<ScoreManager>(*this, "UIGameOver", "ScoreManager");
 }
 
 void UIGameOver::OnStart() {
     if (!anim) anim = gameObject().GetComponent<qv::Animator>();
-    UIGameOverScore::UpdateCurrentScore(ScoreManager::score);
+    scores->ShowScore(manager_->state().score());
     if (highScoreLabel) highScoreLabel->SetActive(false);
-    if (UIGamePlayScore* gs = UIGamePlayScore::Instance.get())
-        if (gs->currentScoreText) qv::Tween::Scale(&gs->currentScoreText->gameObject(), {0, 0, 0}, 0.2f);
-    if (GlobalData::isReviveTaken || !AdService::IsVideoAvailable()) {
+    if (UIGamePlayScore* gs = world().First<UIGamePlayScore>())
+        qv::Tween::Scale(&gs->currentScoreText->gameObject(), {0, 0, 0}, 0.2f);
+    if (manager_->state().revived() || !AdService::IsVideoAvailable(world())) {
         ShowGameOverMenu();
     } else if (resumeButton) {
         resumeButton->SetActive(true);
         BounceInY(resumeButton);
     }
-    GlobalData::isReviveTaken = false;
+    manager_->SettleRevive();
 }
 
 void UIGameOver::ShowGameOverMenu() {
     menuShown = true;
     if (bestParent) qv::Tween::Scale(bestParent.get(), {1, 1, 1}, 0.2f);
-    if (replyButton) {
-        replyButton->SetActive(true);
-        BounceInY(replyButton);
+    if (replayButton) {
+        replayButton->SetActive(true);
+        BounceInY(replayButton);
     }
     if (resumeButton) qv::Tween::LocalMoveY(resumeButton.get(), -315.f, 0.3f);
     if (anim) anim->SetBool("isToShow", true);
-    GlobalData::isToShowGameOverUI = true;
-    if (ScoreManager* sm = ScoreManager::Instance.get()) sm->SetBestScore([](bool) {});
-    UIGameOverScore::UpdateCurrentScore(ScoreManager::score);
-    UIGameOverScore::UpdateBestScore(ScoreManager::GetBestScore());
-    UIPurchasePageCurrency::UpdateCurrency(qv::Prefs::GetInt("VIRTUAL_CURRENCY"));
-    if (RateService* rs = RateService::Instance.get())
+    manager_->ShowResults();
+    ScoreManager& score = *world().First<ScoreManager>();
+    if (score.RecordBestScore()) {
+        if (highScoreLabel) highScoreLabel->SetActive(true);
+        PlaySceneSound(*this, &SoundManager::unlock);
+        if (CelebrationParticleSystem* celebration = world().First<CelebrationParticleSystem>()) {
+            qv::GameObject& c = celebration->gameObject();
+            c.SetActive(true);
+            qv::Tween::Scale(&c, qv::Vec3::One(), 0.3f);
+        }
+    }
+    scores->ShowScore(score.score());
+    scores->ShowBest(ScoreManager::GetBestScore());
+    if (RateService* rs = world().First<RateService>())
         if (rs->IsToShowDailyRating()) rs->ShowRatingPopUp();
-    if (IncentiveService* is = IncentiveService::Instance.get()) is->CheckOffer();
+    if (IncentiveService* is = world().First<IncentiveService>()) is->CheckOffer();
 }
 
-// ---- small views -------------------------------------------------------------------------
+// ---- UISound -----------------------------------------------------------------------------
 
-void UIGamePlayCurrency::UpdateCurrency(int balance) {
-    if (UIGamePlayCurrency* c = Instance.get())
-        if (c->currencyText) c->currencyText->text = std::to_string(balance);
+void UISound::OnCreate() {
+    SoundManager* sound = world().First<SoundManager>();
+    if (!sound) return;
+    qv::Ref<UISound> self(this);
+    sound->OnSwitched.Add(
+        [self](bool on) {
+            if (self) self->UpdateSoundIcon(on);
+        },
+        this);
 }
 
 void UISound::UpdateSoundIcon(bool isSound) {
-    if (UISound* s = Instance.get())
-        if (s->soundImage) s->soundImage->sprite = isSound ? s->soundOnSprite : s->soundOffSprite;
+    if (soundImage) soundImage->sprite = isSound ? soundOnSprite : soundOffSprite;
 }
 
 void UISound::UpdateMusicIcon(bool isMusic) {
-    if (UISound* s = Instance.get())
-        if (s->musicImage) s->musicImage->sprite = isMusic ? s->musicOnSprite : s->musicOffSprite;
+    if (musicImage) musicImage->sprite = isMusic ? musicOnSprite : musicOffSprite;
 }
 
 }  // namespace game

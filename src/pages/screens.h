@@ -1,13 +1,28 @@
 #pragma once
-// The menu, game-play and game-over screens (the page components that answer the page
-// manager's hide request), and two small views other parts update from anywhere: the
-// game-play coin counter and the sound button icon.
+// The menu, game-play and game-over screens (the page screens that answer the page
+// manager), and the menu's sound button icon.
+//
+//   UIMenu      the menu: its settings group slides in over the main buttons; its exit
+//               animation ends with "OnExit" (skipped after a revive: play comes at once)
+//   UIGamePlay  the game-play page: its countdown's events ("CountDown") show the numbers
+//               and tell the game manager the countdown has begun; at game over it plays
+//               its exit, which ends with "OnExit"
+//   UIGameOver  the game-over page: offers the revive when the match was not revived and
+//               a video is ready, and otherwise (or once the countdown ends) shows its
+//               results: the best score recorded and celebrated, the rating prompt, the
+//               offers and the replay button
+//   UISound     the sound button's icon, following the sound switch
+//
+// Wiring: the screens need the scene's GameManager (checked when created); their own
+// objects' fields listed as required in each class. The sound manager, the rating prompt,
+// the offer row and the celebration are optional.
 #include <string>
 
 #include "core/types.h"
 #include "engine/core/object.h"
 #include "engine/render/texture.h"
 #include "engine/routine/routine.h"
+#include "pages/page_manager.h"
 
 namespace qv {
 class Animator;
@@ -18,85 +33,79 @@ class HorizontalLayoutGroup;
 
 namespace game {
 
-class UIMenu : public qv::Component {
+class GameManager;
+class UIGameOverScore;
+
+class UIMenu : public qv::Component, public PageScreen {
 public:
-    static inline qv::Ref<UIMenu> Instance;
     qv::Ref<qv::GameObject> menuButtons;
     qv::Ref<qv::GameObject> settingsMoreButton;
     bool isTogglingSettingsButton = false;
-    qv::Ref<qv::Animator> anim;
-    Callback isFinished;
+    qv::Ref<qv::Animator> anim;  // optional: without an exit animation the menu leaves at once
+    Callback onExited;
 
     UIMenu();
     void OnCreate() override;
     void OnStart() override;
     void ToggleSettingsButton();
-    void OnUIDisabling(Callback finished);
+    void OnPageHide(Callback done) override;
     void OnExit();
     void Back();
 
 private:
     qv::Routine TogglingSettingsButton();
+    qv::Ref<GameManager> manager_;
 };
 
-class UIGamePlay : public qv::Component {
+class UIGamePlay : public qv::Component, public PageScreen {
 public:
-    static inline qv::Ref<UIGamePlay> Instance;
-    qv::Ref<qv::Text> countDownText;
-    qv::Ref<qv::Animator> anim;
-    Callback isFinished;
+    qv::Ref<qv::Text> countDownText;  // optional
+    qv::Ref<qv::Animator> anim;       // required: its exit animation answers the hide
+    Callback onExited;
 
     UIGamePlay();
     void OnCreate() override;
-    void OnStart() override;
-    void OnUIDisabling(Callback finished) { isFinished = std::move(finished); }
+    void OnDestroy() override;
+    void OnPageHide(Callback done) override { onExited = std::move(done); }
     void OnExit();
     void CountDown(const std::string& value);
+
+private:
+    qv::Ref<GameManager> manager_;
 };
 
-class UIGameOver : public qv::Component {
+class UIGameOver : public qv::Component, public PageScreen {
 public:
-    static inline qv::Ref<UIGameOver> Instance;
-    qv::Ref<qv::GameObject> replyButton;
-    qv::Ref<qv::GameObject> resumeButton;
+    qv::Ref<qv::GameObject> replayButton;
+    qv::Ref<qv::GameObject> resumeButton;  // the revive widget
     qv::Ref<qv::GameObject> watchAd, freeGift, unlockItem, fbLike;
     qv::Ref<qv::GameObject> highScoreLabel;
     qv::Ref<qv::GameObject> bestParent;
     qv::Ref<qv::HorizontalLayoutGroup> incentiveHorizontalGroup;
     qv::Ref<qv::Animator> anim;
+    qv::Ref<UIGameOverScore> scores;  // required: the page's score labels
     bool menuShown = false;  // the full menu has been shown (for the driver's state)
 
-    UIGameOver();
     void OnCreate() override;
     void OnStart() override;
     void ShowGameOverMenu();
-    void OnUIDisabling(Callback finished) {
-        if (finished) finished(true);
+    void OnPageHide(Callback done) override {
+        if (done) done(true);
     }
-};
 
-class UIGamePlayCurrency : public qv::Component {
-public:
-    static inline qv::Ref<UIGamePlayCurrency> Instance;
-    qv::Ref<qv::Text> currencyText;
-    void OnCreate() override {
-        if (!Instance) Instance = this;
-    }
-    static void UpdateCurrency(int balance);
+private:
+    qv::Ref<GameManager> manager_;
 };
 
 class UISound : public qv::Component {
 public:
-    static inline qv::Ref<UISound> Instance;
     qv::SpriteRef soundOnSprite, soundOffSprite;
     qv::Ref<qv::Image> soundImage;
-    qv::SpriteRef musicOnSprite, musicOffSprite;
+    qv::SpriteRef musicOnSprite, musicOffSprite;  // for a music button; the game's menu has none
     qv::Ref<qv::Image> musicImage;
-    void OnCreate() override {
-        if (!Instance) Instance = this;
-    }
-    static void UpdateSoundIcon(bool isSound);
-    static void UpdateMusicIcon(bool isMusic);
+    void OnCreate() override;  // follows the scene's sound manager (optional)
+    void UpdateSoundIcon(bool isSound);
+    void UpdateMusicIcon(bool isMusic);
 };
 
 }  // namespace game

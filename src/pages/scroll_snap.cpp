@@ -64,7 +64,7 @@ void ScrollSnapLayoutGroup::CreateAllPanels() {
 void ScrollSnapLayoutGroup::ConfigureScrollInput(ScrollType type) {
     if (auto* scroll = gameObject().GetComponent<qv::ScrollRect>()) {
         scroll->horizontal = type == ScrollType::Horizontal;
-        scroll->vertical = type == ScrollType::Verical;
+        scroll->vertical = type == ScrollType::Vertical;
     }
 }
 

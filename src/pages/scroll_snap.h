@@ -35,7 +35,7 @@ namespace game {
 
 class ScrollSnapLayoutGroup : public qv::Component, public qv::PointerHandler {
 public:
-    enum class ScrollType { Horizontal = 0, Verical = 1 };
+    enum class ScrollType { Horizontal = 0, Vertical = 1 };
 
     ScrollType scrollType = ScrollType::Horizontal;
     bool circular = false;

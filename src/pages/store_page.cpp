@@ -3,55 +3,59 @@
 #include <string>
 
 #include "core/constants.h"
-#include "core/controller.h"
+#include "core/wiring.h"
+#include "dialogs/incentive_popup.h"
+#include "economy/purchase_manager.h"
+#include "economy/store_manager.h"
 #include "engine/core/template.h"
+#include "engine/core/world.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/graphic.h"
-#include "match/player_controller.h"
-#include "match/footballer.h"
+#include "match/game_manager.h"
+#include "pages/scroll_snap.h"
 #include "services/analytics_service.h"
 #include "sound/sound_manager.h"
-#include "economy/purchase_manager.h"
-#include "pages/scroll_snap.h"
-#include "economy/store_manager.h"
-#include "dialogs/incentive_popup.h"
+#include "view/footballer_view.h"
 
 namespace game {
 
 // ---- UIPurchase ------------------------------------------------------------------
 
 void UIPurchase::OnCreate() {
-    if (!Instance) Instance = this;
-    OnMessageOf<Callback>("OnUIDisabling", [this](const Callback& done) { OnUIDisabling(done); });
+    Required(*this, "UIPurchase", pv, "pv");
+    purchases_ = &Needed<PurchaseManager>(*this, "UIPurchase", "PurchaseManager");
+    Needed<GameManager>(*this, "UIPurchase", "GameManager").StorePageShown();
 }
 
-void UIPurchase::OnUIDisabling(Callback isFinished) {
-    if (isFinished) isFinished(true);
+void UIPurchase::OnPageHide(Callback done) {
+    if (done) done(true);
 }
 
-void UIPurchase::DressModel() {
-    Controller* registry = Controller::self.get();
-    PlayerController* player = registry ? registry->playerController.get() : nullptr;
-    if (player && pv) player->SetMaterials(*pv);
-}
+void UIPurchase::DressModel() { DressInSelection(*pv); }
 
 void UIPurchase::OnEnable() {
     DressModel();
     HideAllItemCarousels();
     AnalyticsService::ReportToFacebook(AnalyticsService::PURCHASE_SCENE);
-    PurchaseManager::OnSelectItem->RemoveOwner(this);
+    PurchaseManager& pm = *purchases_;
+    pm.OnSelectItem.RemoveOwner(this);
+    pm.OnBought.RemoveOwner(this);
     qv::Ref<UIPurchase> self(this);
-    PurchaseManager::OnSelectItem->Add(
+    pm.OnSelectItem.Add(
         [self](ItemInfo* info, bool notEnough) {
             if (UIPurchase* page = self.get()) page->OnSelectItem(info, notEnough);
         },
         this);
-    if (PurchaseManager* pm = PurchaseManager::Instance.get())
-        for (auto* carousel : {&bodyScrollSnapLayoutGroup, &shoeScrollSnapLayoutGroup, &shirtScrollSnapLayoutGroup,
-                               &shocksScrollSnapLayoutGroup, &pantScrollSnapLayoutGroup,
-                               &stadiumScrollSnapLayoutGroup, &hairScrollSnapLayoutGroup})
-            if (*carousel) pm->CheckLockUnlock((*carousel)->items);
-    UIPurchasePageCurrency::UpdateCurrency(StoreManager::GetBalance(StoreManager::DEFAULT_VIRTUAL_CURENCY));
+    pm.OnBought.Add(
+        [self](ItemInfo*) {
+            if (self) PlaySceneSound(*self, &SoundManager::celebrate);
+        },
+        this);
+    for (auto* carousel : {&bodyScrollSnapLayoutGroup, &shoeScrollSnapLayoutGroup, &shirtScrollSnapLayoutGroup,
+                           &shocksScrollSnapLayoutGroup, &pantScrollSnapLayoutGroup, &stadiumScrollSnapLayoutGroup,
+                           &hairScrollSnapLayoutGroup})
+        if (*carousel) pm.CheckLockUnlock((*carousel)->items);
+    // The coin counter shows the balance itself from its creation on.
 }
 
 void UIPurchase::OnStart() {
@@ -95,11 +99,16 @@ void UIPurchase::OnStart() {
 }
 
 void UIPurchase::OnUpdate() {
-    yOffset -= qv::Time::deltaTime() * bgMovespeed;
+    yOffset -= qv::Time::deltaTime() * def.backgroundDrift;
     if (bgMaterial) bgMaterial->SetTextureOffset("_MainTex", {bgMaterial->mainTextureOffset.x, yOffset});
 }
 
-void UIPurchase::OnDisable() { PurchaseManager::OnSelectItem->RemoveOwner(this); }
+void UIPurchase::OnDisable() {
+    if (PurchaseManager* pm = purchases_.get()) {
+        pm->OnSelectItem.RemoveOwner(this);
+        pm->OnBought.RemoveOwner(this);
+    }
+}
 
 void UIPurchase::OnDestroy() {
     for (auto* ref : {&categoryScrollSnapLayoutGroup, &shirtScrollSnapLayoutGroup, &bodyScrollSnapLayoutGroup,
@@ -123,10 +132,8 @@ void UIPurchase::OnCategorySelected(qv::GameObject* entry) {
 }
 
 void UIPurchase::OnItemSelected(qv::GameObject* item) {
-    if (!item || !StoreManager::IsPurchased(item->name())) return;
-    PurchaseManager* pm = PurchaseManager::Instance.get();
-    ItemInfo* info = item->GetComponent<ItemInfo>();
-    if (pm && info) pm->Select(info, true);
+    if (!item || !Wallet::IsPurchased(item->name())) return;
+    if (ItemInfo* info = item->GetComponent<ItemInfo>()) purchases_->Select(info, true);
 }
 
 void UIPurchase::OnSelectItem(ItemInfo* info, bool notEnoughCurrency) {
@@ -143,35 +150,54 @@ void UIPurchase::Select(ItemInfo* /*info*/) {
 }
 
 void UIPurchase::RefreshBackground() {
-    const std::string path =
-        std::string(CONSTANT::STADIUM_PREFAB_PATH) + qv::Prefs::GetString(CONSTANT::STADIUM_PREFAB_KEY);
+    const std::string path = std::string(folders::kStadium) + qv::Prefs::GetString(keys::kStadium);
     ItemInfo* stadium = qv::Resources::Load<ItemInfo>(path);
     if (bgPanel && stadium) bgPanel->sprite = stadium->stadiumTexture;
 }
 
 void UIPurchase::NotEnoughVC() {
-    if (IncentivePopUp* popUp = IncentivePopUp::Instance.get()) popUp->OpenCoinPopUp();
+    if (IncentivePopUp* popUp = world().First<IncentivePopUp>()) popUp->OpenCoinPopUp();
     if (notEnoughCurrencySequence.IsPlaying()) notEnoughCurrencySequence.Kill();
     if (qv::GameObject* root = coinRoot.get()) {
         notEnoughCurrencySequence = qv::Tween::Sequence(root);
-        notEnoughCurrencySequence.Append(qv::Tween::LocalMoveX(root, -kShakeOffset, kShakeStep))
-            .Append(qv::Tween::LocalMoveX(root, kShakeOffset, kShakeStep))
-            .Append(qv::Tween::LocalMoveX(root, 0, kShakeStep));
+        notEnoughCurrencySequence.Append(qv::Tween::LocalMoveX(root, -def.shakeOffset, def.shakeStep))
+            .Append(qv::Tween::LocalMoveX(root, def.shakeOffset, def.shakeStep))
+            .Append(qv::Tween::LocalMoveX(root, 0, def.shakeStep));
     }
-    if (SoundManager* sound = SoundManager::Instance.get()) sound->PlaySound(sound->notEnoughVC);
+    PlaySceneSound(*this, &SoundManager::notEnoughVC);
 }
 
 // ---- UIPurchasePageCurrency --------------------------------------------------------------
 
 void UIPurchasePageCurrency::OnCreate() {
-    if (Instance) return;
-    Instance = this;
-    UpdateCurrency(StoreManager::GetBalance(StoreManager::DEFAULT_VIRTUAL_CURENCY));
+    Required(*this, "UIPurchasePageCurrency", currencyText, "currencyText");
+    wallet_ = &Needed<Wallet>(*this, "UIPurchasePageCurrency", "Wallet");
+    UpdateCurrency(Wallet::GetBalance(keys::kCoins));
+    qv::Ref<UIPurchasePageCurrency> self(this);
+    wallet_->OnPurchaseComplete.Add(
+        [self](const std::string&, bool) {
+            if (self) self->UpdateCurrency(Wallet::GetBalance(keys::kCoins));
+        },
+        this);
 }
 
-void UIPurchasePageCurrency::UpdateCurrency(int balance) {
-    UIPurchasePageCurrency* counter = Instance.get();
-    if (counter && counter->currencyText) counter->currencyText->text = std::to_string(balance);
+void UIPurchasePageCurrency::OnDestroy() {
+    // The wallet lasts for the run; this counter only for its page.
+    if (Wallet* wallet = wallet_.get()) wallet->OnPurchaseComplete.RemoveOwner(this);
+}
+
+void UIPurchasePageCurrency::UpdateCurrency(int balance) { currencyText->text = std::to_string(balance); }
+
+// ---- thumbnails ----------------------------------------------------------------------------
+
+void GetColorFromItemInfo::OnStart() {
+    ItemInfo* info = gameObject().GetComponent<ItemInfo>();
+    if (image && info && info->material) image->color = info->material->color;
+}
+
+void GetTextureFromItemInfo::OnStart() {
+    ItemInfo* info = gameObject().GetComponent<ItemInfo>();
+    if (image && info) image->sprite = info->stadiumTexture;
 }
 
 }  // namespace game

@@ -6,14 +6,19 @@
 // categories and, one at a time, the carousel of items of the chosen category, the coin
 // counter and a background showing the chosen stadium over a slowly drifting texture.
 // Scrolling onto an owned item selects it at once; a locked item is bought by a tap
-// (ItemInfo::Select). Each showing of the page is a fresh copy of the "StorePage"
-// template; UIPurchase::Instance reads present exactly while a store page exists (the
-// play button and the footballer's movement test it). The page answers the page
-// manager's "OnUIDisabling" at once, with no closing animation.
+// (ItemInfo::Select), and a purchase is celebrated with a sound. Each showing of the page
+// is a fresh copy of the "StorePage" template; once made it tells the game manager, which
+// keeps the footballer standing and the play button idle until the scene reloads. The
+// page answers the page manager's hide request at once, with no closing animation.
+//
+// Wiring: UIPurchase needs pv (the footballer model it dresses) and the scene's
+// GameManager and PurchaseManager, UIPurchasePageCurrency its text and the scene's Wallet
+// (checked when created). The carousels, the background and the coin dialog are optional.
 #include "core/types.h"
 #include "engine/core/object.h"
 #include "engine/render/material.h"
 #include "engine/tween/tween.h"
+#include "pages/page_manager.h"
 
 namespace qv {
 class Image;
@@ -22,17 +27,22 @@ class Text;
 
 namespace game {
 
-class PlayerView;
+class FootballerView;
 class ItemInfo;
+class PurchaseManager;
 class ScrollSnapLayoutGroup;
+class Wallet;
 
-class UIPurchase : public qv::Component {
+struct StorePageDef {
+    float backgroundDrift = 0.05f;  // texture units per second
+    float shakeOffset = 9;          // local units each side, of the too-few-coins shake
+    float shakeStep = 0.1f;         // seconds per leg of the shake
+};
+
+class UIPurchase : public qv::Component, public PageScreen {
 public:
-    static constexpr float kShakeOffset = 9;      // local units, each side
-    static constexpr float kShakeStep = 0.1f;     // seconds per leg of the shake
-
-    qv::Ref<PlayerView> pv;
-    static inline qv::Ref<UIPurchase> Instance;
+    StorePageDef def;
+    qv::Ref<FootballerView> pv;
     qv::Ref<qv::Image> bgPanel;
     qv::Ref<qv::GameObject> coinRoot;
     qv::MaterialRef bgMaterial;
@@ -40,7 +50,6 @@ public:
     qv::Ref<ScrollSnapLayoutGroup> stadiumScrollSnapLayoutGroup, shirtScrollSnapLayoutGroup,
         bodyScrollSnapLayoutGroup, shoeScrollSnapLayoutGroup, shocksScrollSnapLayoutGroup,
         hairScrollSnapLayoutGroup, pantScrollSnapLayoutGroup;
-    float bgMovespeed = 0.05f;  // texture units per second
 
     void OnCreate() override;
     void OnEnable() override;
@@ -49,7 +58,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-    void OnUIDisabling(Callback isFinished);
+    void OnPageHide(Callback done) override;
     // Refreshes the background and the model after a selection.
     void Select(ItemInfo* info);
     // The not-enough-coins feedback: coin dialog, counter shake, sound.
@@ -68,6 +77,7 @@ private:
 
     qv::TweenSequence notEnoughCurrencySequence;
     float yOffset = 0;
+    qv::Ref<PurchaseManager> purchases_;
 };
 
 // One entry of the category carousel: the item carousel it shows.
@@ -76,17 +86,31 @@ public:
     qv::Ref<qv::GameObject> objectToActive;
 };
 
-// The store page's coin counter.
+// The store page's coin counter: the balance from its creation on and after every wallet
+// change.
 class UIPurchasePageCurrency : public qv::Component {
 public:
-    static inline qv::Ref<UIPurchasePageCurrency> Instance;
     qv::Ref<qv::Text> currencyText;
-    // Registers as Instance when none is live and then shows the balance at once: the
-    // page's enabling steps run before its children exist, so the page's own refresh
-    // finds no counter on the first showing.
     void OnCreate() override;
-    // Shows a balance in decimal digits; does nothing when no counter exists.
-    static void UpdateCurrency(int balance);
+    void OnDestroy() override;
+    // Shows a balance in decimal digits.
+    void UpdateCurrency(int balance);
+
+private:
+    qv::Ref<Wallet> wallet_;
+};
+
+// Thumbnails beside an ItemInfo on a store object, applied when first active.
+class GetColorFromItemInfo : public qv::Component {
+public:
+    qv::Ref<qv::Image> image;  // takes the colour of the ItemInfo's material
+    void OnStart() override;
+};
+
+class GetTextureFromItemInfo : public qv::Component {
+public:
+    qv::Ref<qv::Image> image;  // takes the ItemInfo's stadiumTexture
+    void OnStart() override;
 };
 
 }  // namespace game

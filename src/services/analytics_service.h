@@ -12,7 +12,7 @@ public:
     static constexpr const char* MENU_SCENE = "menu_scene";
     static constexpr const char* GAME_PLAY_SCENE = "game_play_scene";
     static constexpr const char* GAME_OVER_SCENE = "game_over_scene";
-    static constexpr const char* REVIVIAL_SCENE = "revival_scene";
+    static constexpr const char* REVIVAL_SCENE = "revival_scene";
     static constexpr const char* PURCHASE_SCENE = "purchase_scene";
     static constexpr const char* COIN_VIDEO_OFFERED_FROM_GAMEOVER = "coin_video_offered_from_gameover";
     static constexpr const char* FREE_GIFT_OFFERED = "free_gift_offered";
@@ -29,10 +29,8 @@ public:
     void OnCreate() override;
 
     static void ReportToFacebook(const char* eventName);
-    static void Report(const char* sceneName) { ReportToFacebook(sceneName); }
 
     void InitCallback();
-    void OnGameShown(bool isGameShown);
 };
 
 }  // namespace game

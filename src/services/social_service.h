@@ -9,7 +9,6 @@
 #include "core/types.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
-#include "engine/core/program.h"
 #include "engine/routine/routine.h"
 
 namespace game {
@@ -23,21 +22,20 @@ enum class AndroidPermission {
 };
 
 // The bridge to the native permission plugin. Its object is named "NativeActivity" and
-// survives scene loads so native answers always find it; a second copy removes itself.
+// survives scene loads so native answers always find it; a later copy (the scene builds
+// one at every load) removes itself. The events last as long as the bridge, for the run.
 class NativeActivity : public qv::Component {
 public:
-    static inline qv::Ref<NativeActivity> Instance;
-    using Permission = std::function<void(const std::string&)>;
-    static inline qv::Static<qv::Event<const std::string&>> OnPermissionGranted;
-    static inline qv::Static<qv::Event<const std::string&>> OnPermissionDeniedOnce;
-    static inline qv::Static<qv::Event<const std::string&>> OnPermissionDeniedForever;
+    qv::Event<const std::string&> OnPermissionGranted;
+    qv::Event<const std::string&> OnPermissionDeniedOnce;
+    qv::Event<const std::string&> OnPermissionDeniedForever;
 
     NativeActivity();
     void OnCreate() override;
 
     static bool IsPermitted(AndroidPermission permission);
     static bool IsPermissionDeniedForever(AndroidPermission permission);
-    static void RequestPremission(AndroidPermission permission);
+    static void RequestPermission(AndroidPermission permission);
     static std::string GetPermissionString(AndroidPermission permission);
 
     // Called by the plugin through messages on this object.
@@ -46,10 +44,9 @@ public:
     void _OnPermissionDeniedForever(const std::string& permission);
 };
 
+// Wiring: SocialService needs the scene's NativeActivity (checked when created).
 class SocialService : public qv::Component {
 public:
-    static inline qv::Ref<SocialService> Instance;
-    static constexpr const char* IS_LOGGED_IN = "CS_IS_LOGGED_IN";
     static constexpr const char* SHARE_TITLE = "#QuorvaneGame";
     static constexpr const char* SHARE_MESSAGE = "Hey!! Download this awesome game now!! #QuorvaneGame";
     // Exact match score -> achievement id, for 5, 50, 75, 100, 200, 500 and 1000.
@@ -60,8 +57,9 @@ public:
     void OnStart() override;
     void OnDestroy() override;
 
-    static void Login(Callback success);
+    static void Login(Callback onSignedIn);
     static void SetScore(int score);
+    // Reports the achievement of the current match score, when one has exactly that score.
     void UnlockAchievement();
     static void UnlockAchievement(const std::string& id);
     static void ShowLeaderBoard();
@@ -78,6 +76,7 @@ private:
     void CheckLogin();
     qv::Routine Sharing(std::string title, std::string message);
     bool awaitingPermission_ = false;
+    qv::Ref<NativeActivity> native_;
 };
 
 // Hands a picture and its texts to the native share plugin. Throws when the plugin call
