@@ -3,9 +3,7 @@
 // is given. Built without SDL, this entry says so and how to play without a window.
 #include "app/desktop.h"
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #if QV_HAVE_SDL
 #include "app/driver.h"
@@ -13,40 +11,16 @@
 #include "app/script.h"
 #include "engine/core/program.h"
 #include "engine/platform/sdl/desktop.h"
-#include "engine/platform/sdl/offscreen.h"
 #endif
 
 namespace app {
 
 #if QV_HAVE_SDL
 
-namespace {
-// Headless runs take screenshots through an offscreen context where one can be made.
-const bool kHeadlessCaptureInstalled = (qv::sdl::InstallHeadlessCapture(), true);
-}  // namespace
-
 int RunDesktop(const Options& options) {
-    (void)kHeadlessCaptureInstalled;
     std::optional<Script> script;
-    if (!options.script.empty()) {
-        std::ostringstream text;
-        if (options.script == "-") {
-            text << std::cin.rdbuf();
-        } else {
-            std::ifstream in(options.script, std::ios::binary);
-            if (!in) {
-                std::cerr << "quorvane: cannot read the script " << options.script << std::endl;
-                return kExitMalformed;
-            }
-            text << in.rdbuf();
-        }
-        std::string error;
-        script = ParseScript(text.str(), error);
-        if (!script) {
-            std::cerr << error << std::endl;
-            return kExitMalformed;
-        }
-    }
+    if (!options.script.empty())
+        if (int status = LoadScript(options.script, script); status != kExitOk) return status;
     std::string error;
     if (!qv::sdl::CanOpenWindow(error)) {
         std::cerr << "quorvane: " << error << std::endl;

@@ -22,11 +22,10 @@
 #include <new>
 #include <string>
 
-#include "app/launch.h"
+#include "app/game/game.h"
 #include "app/registry.h"
-#include "core/controller.h"
-#include "match/game_manager.h"
-#include "match/global_data.h"
+#include "content/install.h"
+#include "match/match_state.h"
 #include "engine/core/program.h"
 #include "engine/core/random.h"
 #include "engine/platform/headless/headless.h"
@@ -159,25 +158,28 @@ public:
     void ToBusyMatch() {
         ToMenu();
         Tap("PlayButton");
-        for (int i = 0; i < 300 && !game::GlobalData::isInGamePlay; ++i) Frame();
-        if (game::Controller* c = game::Controller::self.get())
-            if (c->enemyController) c->enemyController->maxEnemyAtaTime = kBusyOpponents;
+        for (int i = 0; i < 300 && !Live<game::MatchState>().inPlay(); ++i) Frame();
+        Live<game::EnemyController>().def.minEnemyCount = kBusyOpponents;
         SetBot(true);
         Frames(6 * 60);
     }
-    bool inPlay() const { return game::GlobalData::isInGamePlay && !game::GlobalData::isGameOver; }
+    bool inPlay() { return Live<game::MatchState>().inPlay(); }
+    bool over() { return Live<game::MatchState>().over(); }
 
     int ActiveEnemies() {
-        game::Controller* c = game::Controller::self.get();
-        if (!c || !c->enemyController || !c->enemyController->enemyPool) return 0;
         int n = 0;
-        for (auto& o : c->enemyController->enemyPool->list)
+        for (auto& o : Live<game::EnemyController>().enemyPool->list)
             if (o && o->activeSelf()) ++n;
         return n;
     }
-    int CoinsOut() {
-        game::Controller* c = game::Controller::self.get();
-        return c && c->coinController ? c->coinController->currentCoin : 0;
+    int CoinsOut() { return Live<game::CoinController>().currentCoin; }
+
+    // The live scene's component of class T (the benchmark stops without one).
+    template <class T>
+    T& Live() {
+        T* found = world().First<T>();
+        if (!found) std::abort();
+        return *found;
     }
 
     void SetBot(bool on) {
@@ -198,7 +200,8 @@ private:
         program.world().screenWidth = 540;
         program.world().screenHeight = 960;
         program.SetPlatform(&platform_);
-        if (!app::InstallContent()) std::abort();
+        app::RegisterBot();
+        content::Install();
         program.Start();
         Frame();
         coldStart_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -279,7 +282,7 @@ void BM_GameOverFrame(benchmark::State& state) {
     Game& g = Game::Get();
     g.ToBusyMatch();
     g.SetBot(false);
-    for (int i = 0; i < 300 * 60 && !game::GlobalData::isGameOver; ++i) g.Frame();
+    for (int i = 0; i < 300 * 60 && !g.over(); ++i) g.Frame();
     g.Frames(5 * 60);
     AllocationMeter meter;
     for (auto _ : state) {
@@ -288,7 +291,7 @@ void BM_GameOverFrame(benchmark::State& state) {
         meter.End();
     }
     meter.Report(state);
-    state.counters["gameOver"] = game::GlobalData::isGameOver ? 1 : 0;
+    state.counters["gameOver"] = g.over() ? 1 : 0;
 }
 BENCHMARK(BM_GameOverFrame)->Unit(benchmark::kMicrosecond);
 

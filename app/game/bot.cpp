@@ -4,9 +4,11 @@
 // way a player does: a press on the joystick's background, then a drag toward the chosen
 // direction. Used by scenarios, balancing runs and benchmarks.
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "app/driver.h"
+#include "app/game/game.h"
 #include "engine/core/program.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
@@ -123,14 +125,10 @@ private:
     qv::Vec2 at_{};
 };
 
-Bot& TheBot() {
-    static Bot bot;
-    return bot;
-}
-
-const bool kRegistered = [] {
-    app::Autopilot::Register([](bool on) { TheBot().Switch(on); });
-    return true;
-}();
-
 }  // namespace
+
+void app::RegisterBot() {
+    // The driver keeps the autopilot (and with it the bot) for the run of the program.
+    auto bot = std::make_shared<Bot>();
+    Autopilot::Register([bot](bool on) { bot->Switch(on); });
+}

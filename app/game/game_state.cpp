@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/driver.h"
+#include "app/game/game.h"
 #include "core/constants.h"
 #include "dialogs/incentive_popup.h"
 #include "dialogs/popup.h"
@@ -41,7 +42,9 @@ T* Live() {
 
 Json TextOf(const qv::Ref<qv::Text>& t) { return t ? Json(t->text) : Json(); }
 
-void RegisterGameState() {
+}  // namespace
+
+void app::RegisterGameState() {
     using app::State;
     using namespace game;
     State::Register("page", [] {
@@ -200,6 +203,3 @@ void RegisterGameState() {
     });
 }
 
-const bool registered = (RegisterGameState(), true);
-
-}  // namespace

@@ -11,16 +11,18 @@
 //   wiring: "GameplayControllers" (EnemyController): needs a MatchState in the scene
 // The program's start-up and the script driver report it and stop (exit status 3).
 // Checks cost one branch each; they run in creation hooks, never per frame.
-#include <stdexcept>
 #include <string>
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/routine/routine.h"
 
 namespace game {
 
-struct WiringError : std::logic_error {
-    using std::logic_error::logic_error;
+// A programmer error: routines let it through (engine/routine/routine.h), so a page made
+// inside a page switch stops the program as a scene built at start-up does.
+struct WiringError : qv::ProgrammerError {
+    using qv::ProgrammerError::ProgrammerError;
 };
 
 // Throws WiringError for `owner` (its object's name path and the component's class, as

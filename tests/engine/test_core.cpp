@@ -307,13 +307,14 @@ TEST_CASE("core: the first component of a class is found through the world's reg
     CHECK(w.First<Tracer>() == nullptr);
     // A scene load: the old scene's components leave the registry, the new one's join.
     w.BuildScene();
-    Tracer* built = w.First<Tracer>();
-    REQUIRE(built != nullptr);
+    Ref<Tracer> built = w.First<Tracer>();
+    REQUIRE(built);
     CHECK(built->id == "late");
     w.LoadScene(0);
     w.Frame(0.1);
+    CHECK_FALSE(built);  // the old scene's went (the new one may reuse its memory)
     REQUIRE(w.First<Tracer>() != nullptr);
-    CHECK(w.First<Tracer>() != built);
+    CHECK(w.First<Tracer>()->id == "late");
     w.Clear();
     CHECK(w.First<Tracer>() == nullptr);
     CHECK(w.First<Derived>() == nullptr);

@@ -20,8 +20,8 @@
 namespace fs = std::filesystem;
 using qv::Json;
 
-using testing_support::Run;
-using testing_support::Sandbox;
+using qvtest::Run;
+using qvtest::Sandbox;
 
 TEST_CASE("driver: frames run and the state counts them") {
     Sandbox box;

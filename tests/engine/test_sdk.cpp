@@ -23,6 +23,7 @@
 #include "engine/sdk/network.h"
 #include "engine/sdk/overlay.h"
 #include "engine/sdk/permission.h"
+#include "app/sdk_commands.h"
 #include "engine/sdk/sdk.h"
 #include "engine/sdk/share.h"
 #include "engine/sdk/social.h"
@@ -54,7 +55,7 @@ struct Fixture {
         std::vector<std::string> words;
         std::istringstream in(line);
         for (std::string w; in >> w;) words.push_back(w);
-        return sdk::HandleDriverCommand(words);
+        return app::RunStandInCommand(words);
     }
     void Frames(int n, double dt = 1.0 / 60) {
         for (int i = 0; i < n; ++i) world.Frame(dt);
