@@ -1,85 +1,118 @@
 #pragma once
-// A world for the flow, dialog, screen and sound tests: in-memory stored settings, every
-// piece of program-lifetime state (game-state flags, the score, the sound switch, the
-// stand-ins, the quit request) put back by a relaunch before and after the test, and
-// helpers to run frames and to measure how much game time something takes.
-#include "driver_command.h"
+// The game tests' one fixture and helpers (namespace qvtest).
+//
+// TestWorld is a world of the test's own: in-memory stored settings, a relaunch before and
+// after (every piece of program-lifetime state put back), the platform stand-ins at their
+// defaults with a data folder of their own (adverts fill after 0.5 s and pay out, sign-in
+// succeeds), the wall clock under the test's hand, and helpers to run frames, to measure
+// how much game time something takes and to make objects. Components built by hand find
+// the scene's parts through the world, as in the game: Lasting() adds the lasting root the
+// scene builds once per run (the match state, the wallet, the video on screen, the rating
+// prompt).
+//
+// SceneWorld is the game's real scene, built from its content as at launch, on a screen of
+// the given size; Get<T>() is the scene's component of a class.
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <doctest/doctest.h>
+
+#include "app/sdk_commands.h"
+#include "content/install.h"
+#include "content/scene.h"
+#include "core/types.h"
+#include "dialogs/incentive_popup.h"
+#include "dialogs/popup.h"
+#include "economy/store_manager.h"
 #include "engine/audio/audio.h"
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/program.h"
 #include "engine/core/template.h"
 #include "engine/core/world.h"
+#include "engine/render/animator.h"
+#include "engine/routine/routine.h"
+#include "engine/sdk/permission.h"
 #include "engine/sdk/sdk.h"
 #include "engine/sdk/social.h"
 #include "engine/storage/settings.h"
-#include "engine/render/animator.h"
-#include "engine/routine/routine.h"
 #include "engine/ui/ui.h"
-#include "core/types.h"
-#include "dialogs/incentive_popup.h"
-#include "dialogs/popup.h"
+#include "match/game_manager.h"
+#include "match/match_state.h"
+#include "pages/page_manager.h"
+#include "pages/rate_service.h"
+#include "services/ad_service.h"
 
-namespace flowtest {
+namespace qvtest {
 
 // 1/64 s: exact in binary, so accumulated times hit their thresholds without drift.
 constexpr double kDt = 1.0 / 64;
 
-struct FlowWorld {
+// Runs one stand-in command in the driver's words ("ads nofill"); "" when done, otherwise
+// what went wrong.
+inline std::string Driver(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) words.push_back(w);
+    return app::RunStandInCommand(words);
+}
+
+struct TestWorld {
     // The program (and its own world) must exist before this test's world so that the
-    // test's world is the current one; relaunching resets every Static and AtRestart hook.
+    // test's world is the current one; relaunching resets every AtRestart hook and the
+    // stand-ins.
     struct Relaunch {
         Relaunch() { qv::Program::Get().Restart(); }
     } relaunch;
     qv::World world;
     qv::Settings settings;
     std::filesystem::path folder;
+    double dt = kDt;  // the frame time of Frames, Seconds and Until
+    int64_t wallClock = qv::LocalSecondsFromCivil({2024, 3, 7, 9, 5, 2});
 
-    explicit FlowWorld(const char* name) {
+    explicit TestWorld(const char* name, double frameTime = kDt) : dt(frameTime) {
         qv::Program::Get().SetSettings(&settings);
-        folder = std::filesystem::temp_directory_path() / ("qv-flow-" + std::to_string(::getpid()) + "-" + name);
+        folder = std::filesystem::temp_directory_path() / ("qv-test-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::remove_all(folder);
         qv::sdk::SetDataFolder(folder);
-        for (const char* cmd : {"ads fill", "ads delay 0.5", "ads end reward"}) Driver(cmd);
-        world.Frame(kDt);  // a first frame so that Time::deltaTime is the test's step
+        qv::sdk::permission::ResetDevice();
+        for (const char* cmd : {"ads fill", "ads delay 0.5", "ads end reward", "signin ok"}) Driver(cmd);
+        qv::Clock::SetSource([this] { return wallClock; });
+        world.Frame(dt);  // a first frame so that Time::deltaTime is the test's step
+        qv::sdk::social::TakeEvents();
         qv::Log::TakeNew();
     }
-    ~FlowWorld() {
+    ~TestWorld() {
         world.Clear();
         qv::Program::Get().Restart();
+        qv::Clock::SetSource(nullptr);
         qv::Program::Get().SetSettings(nullptr);
         qv::Resources::Clear();
         std::filesystem::remove_all(folder);
     }
-    FlowWorld(const FlowWorld&) = delete;
+    TestWorld(const TestWorld&) = delete;
 
-    static std::string Driver(const std::string& line) { return testing_support::DriverCommand(line); }
-    // Starts the analytics stand-in (it answers a frame or two later) and drops its
-    // start-up events, so that a test sees only the events it causes.
-    void StartAnalytics() {
-        qv::sdk::social::Init([] {}, [](bool) {});
-        Frames(3);
-        qv::sdk::social::TakeEvents();
-    }
-
+    // ---- frames and time
     double now() const { return world.time().time; }
-    void Frames(int n, double dt = kDt) {
-        for (int i = 0; i < n; ++i) world.Frame(dt);
+    void Frames(int n) { Frames(n, dt); }
+    void Frames(int n, double frame) {
+        for (int i = 0; i < n; ++i) world.Frame(frame);
     }
-    void Seconds(double s, double dt = kDt) {
+    // Runs frames until `s` more seconds of game time have passed.
+    void Seconds(double s) { Seconds(s, dt); }
+    void Seconds(double s, double frame) {
         double end = now() + s - 1e-9;
-        while (now() < end) world.Frame(dt);
+        while (now() < end) world.Frame(frame);
     }
     // Runs frames until `pred` holds (checked before each frame) and returns the game time
     // that took; -1 when it still does not hold after `limit` seconds.
     template <class F>
-    double Until(F pred, double limit = 5, double dt = kDt) {
+    double Until(F pred, double limit = 5) {
         double start = now();
         while (!pred()) {
             if (now() - start > limit) return -1;
@@ -88,7 +121,52 @@ struct FlowWorld {
         return now() - start;
     }
     void Key(int code) { world.input().QueueKey(code); }
+    static std::string Driver(const std::string& line) { return qvtest::Driver(line); }
+    void SetClock(const qv::LocalDateTime& t) { wallClock = qv::LocalSecondsFromCivil(t); }
+    // Starts the analytics stand-in (it answers a frame or two later) and drops its
+    // start-up events, so that a test sees only the events it causes.
+    void StartAnalytics() {
+        qv::sdk::social::Init([] {}, [](bool) {});
+        Frames(3);
+        qv::sdk::social::TakeEvents();
+    }
 
+    // ---- the scene's parts
+    // The world's component of class T (the test fails without one).
+    template <class T>
+    T& Get() {
+        T* found = world.First<T>();
+        REQUIRE_MESSAGE(found, "no such component in the scene");
+        return *found;
+    }
+    // The lasting root the scene builds once per run, for worlds built by hand: the match
+    // state, the wallet, the video on screen and the rating prompt (made on first use).
+    qv::GameObject& Lasting() {
+        if (auto* state = world.First<game::MatchState>()) return state->gameObject();
+        qv::GameObject* run = world.CreateObject("Run");
+        run->AddComponent<game::MatchState>();
+        run->AddComponent<game::Wallet>();
+        run->AddComponent<game::ShownVideo>();
+        run->AddComponent<game::RateService>();
+        run->DontDestroyOnLoad();
+        return *run;
+    }
+    // The lasting root and a game manager, the least that the match's rules and the pages
+    // need. Outside a scene build a frame runs at once, so that the game manager has
+    // started (reported "menu_scene", reset the game) before the test sets the match's
+    // state; call it before making the rest. Inside a build it starts with the scene.
+    game::GameManager& Manager() {
+        Lasting();
+        if (auto* gm = world.First<game::GameManager>()) return *gm;
+        qv::GameObject* o = Make("GameManager");
+        auto& gm = o->AddComponent<game::GameManager>();
+        o->SetActive(true);
+        if (!world.building()) world.Frame(dt);
+        return gm;
+    }
+    const game::MatchState& state() { return Get<game::MatchState>(); }
+
+    // ---- objects
     // An inactive object: components added to it get their creation hooks when it is
     // switched on, after the test has wired their fields (as a scene build does).
     qv::GameObject* Make(const std::string& name, qv::GameObject* parent = nullptr) {
@@ -122,6 +200,35 @@ struct FlowWorld {
     }
 };
 
+// The game's real scene in a world of the test's own, built from the content as at launch
+// (the content's set-up, then the scene), after `before` has written the stored settings
+// of earlier runs; a couple of frames have run.
+// The phone's screen: its size in pixels and what the system covers at its edges.
+struct Screen {
+    int width = 540, height = 960;
+    qv::World::Insets insets{};
+};
+
+struct SceneWorld : TestWorld {
+    explicit SceneWorld(const char* name = "scene", const std::function<void()>& before = {}, Screen screen = {})
+        : TestWorld(name) {
+        world.screenWidth = screen.width;
+        world.screenHeight = screen.height;
+        world.safeInsets = screen.insets;
+        content::SetUp();
+        if (before) before();
+        world.SetSceneBuilder(content::BuildScene);
+        world.BuildScene();
+        Frames(2);
+    }
+    // The object at a name path, active or not (the test fails without one).
+    qv::GameObject& Named(const char* path) {
+        qv::GameObject* o = world.FindIncludingInactive(path);
+        REQUIRE_MESSAGE(o, path);
+        return *o;
+    }
+};
+
 // Game time between two moments, compared with a few frames of slack: the game's
 // routines take their first step inside the call (so a target can be reached one frame
 // early) and end one frame after the step that reaches it.
@@ -131,23 +238,22 @@ inline bool About(double measured, double expected, double slackFrames = 2) {
 
 // A page screen for the page manager's tests: answers the hide request after
 // `exitSeconds` of game time (at once when 0) and counts what it was asked.
-class TestScreen : public qv::Component {
+class TestScreen : public qv::Component, public game::PageScreen {
 public:
     float exitSeconds = 0;
     int hideRequests = 0;
-    int enableMessages = 0;
-    TestScreen() {
-        OnMessageOf<game::Callback>("OnUIDisabling", [this](const game::Callback& done) {
-            ++hideRequests;
-            if (exitSeconds <= 0) {
-                done(true);
-            } else {
-                pending_ = done;
-                StartRoutine(Exit());
-            }
-        });
-        OnMessageNoArg("OnUIEnable", [this] { ++enableMessages; });
+    int shownCalls = 0;
+
+    void OnPageHide(game::Callback done) override {
+        ++hideRequests;
+        if (exitSeconds <= 0) {
+            done(true);
+        } else {
+            pending_ = std::move(done);
+            StartRoutine(Exit());
+        }
     }
+    void OnPageShown() override { ++shownCalls; }
 
 private:
     qv::Routine Exit() {
@@ -198,9 +304,10 @@ struct Dialogs {
     game::IncentivePopUp* inc = nullptr;
 };
 
-inline Dialogs BuildDialogs(FlowWorld& w) {
+inline Dialogs BuildDialogs(TestWorld& w) {
     Dialogs d;
     qv::World& world = w.world;
+    w.Lasting();
     {
         qv::GameObject* root = w.Make("PopUp");
         auto& pop = root->AddComponent<game::PopUp>();
@@ -252,4 +359,4 @@ inline Dialogs BuildDialogs(FlowWorld& w) {
     return d;
 }
 
-}  // namespace flowtest
+}  // namespace qvtest
