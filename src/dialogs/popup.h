@@ -41,11 +41,14 @@ public:
     void Open(const std::string& title, const std::string& detailsText, const std::string& submitText,
               const std::string& cancelText, bool cancelAnim, Callback onSubmit, Callback onCancel);
     void OpenWithoutAnimation();
+    // The revive box in place of the message box (the game offers its revive on the
+    // game-over page instead and opens it nowhere).
     void OpenRevivePopUp(Callback onSubmit, Callback onCancel);
     void Submit();
     void Cancel();
     void Close(Callback onClosed);
     bool IsOpen() const { return isOpen; }
+    // Offered for a backdrop faded alone; the game does not.
     void FadePanel(float alpha);
 
 private:

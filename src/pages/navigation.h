@@ -31,7 +31,7 @@ public:
     // Reacts to the back key (also the store's back button).
     void Back();
     // Fades the panel out and ends the load (for scenes without auto-hide).
-    void EndLoad();
+    void EndLoad();  // the game's navigation hides its panel itself (autoHideLoadingPanel)
     bool loading() const { return isLoading; }
 
 private:

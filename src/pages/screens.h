@@ -50,7 +50,7 @@ public:
     void ToggleSettingsButton();
     void OnPageHide(Callback done) override;
     void OnExit();
-    void Back();
+    void Back();  // reloads the scene (offered for a menu back button; the game's menu has none)
 
 private:
     qv::Routine TogglingSettingsButton();

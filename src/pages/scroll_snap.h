@@ -97,6 +97,7 @@ private:
 };
 
 // A plain vertical grid list in a scroll input: the content panel grows with its rows.
+// Offered for a store laid out as a grid; the game's store page does not place it.
 class VerticalScrollGridLayoutGroup : public qv::Component {
 public:
     // Set-up: stretches over the parent and makes the content panel when missing.

@@ -34,7 +34,7 @@ public:
     void OnCreate() override;
 
     static bool IsPermitted(AndroidPermission permission);
-    static bool IsPermissionDeniedForever(AndroidPermission permission);
+    static bool IsPermissionDeniedForever(AndroidPermission permission);  // offered; the share flow asks the plugin instead
     static void RequestPermission(AndroidPermission permission);
     static std::string GetPermissionString(AndroidPermission permission);
 
@@ -60,11 +60,12 @@ public:
     static void Login(Callback onSignedIn);
     static void SetScore(int score);
     // Reports the achievement of the current match score, when one has exactly that score.
+    // The game's flow reports no achievement yet; offered for its game over.
     void UnlockAchievement();
     static void UnlockAchievement(const std::string& id);
     static void ShowLeaderBoard();
     static void ShowAchievement();
-    static void LogOut();
+    static void LogOut();  // offered for a sign-out button; the game has none
     void Share(bool requestPermission);
     void Share(const std::string& title, const std::string& message);
 
@@ -87,6 +88,7 @@ struct ShareAPI {
                            int width, int height);
 };
 
+// A plain connectivity probe, offered; the game asks the games service instead.
 struct CNetwork {
     // Blocks its caller until the probe ends (a short time-out); false on any failure.
     static bool HasInternet();

@@ -176,7 +176,7 @@ private:
 
 struct CMath {
     // Signed angle in degrees about y between two vectors (0 when either is zero).
-    static float GetAngle(qv::Vec3 angle1, qv::Vec3 angel2);
+    static float GetAngle(qv::Vec3 a, qv::Vec3 b);
     static float GetPercentage(float number);                    // 100 / number
     static int GetPercentage(int value, int percentageValue);   // value * pct / 100, truncated
 };

@@ -52,6 +52,8 @@ public:
     float minRandomYRange = 0, maxRandomYRange = 2;
 
     void OnUpdate() override;
+    // Ends the bursts (the object goes off once every system is done); the game's
+    // celebration runs until the scene reloads.
     void Disable() { isDisable = true; }
 
 private:
