@@ -128,4 +128,9 @@ void BuildDialogs(qv::World& w) {
     BuildIncentivePopUp(w);
 }
 
+void AskInMessageBox(const game::Question& q) {
+    if (game::PopUp* p = qv::World::Current().First<game::PopUp>())
+        p->Open("", q.message, q.yes, q.no, false, q.onYes, q.onNo);
+}
+
 }  // namespace content

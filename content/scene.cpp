@@ -54,7 +54,7 @@ void BuildManagers(qv::World& w) {
     ConfigureStoreManager(root->AddComponent<game::StoreManager>());
     root->AddComponent<game::PurchaseManager>().def = Tuned().economy;
     root->AddComponent<game::IncentiveService>().def = Tuned().offers;
-    root->AddComponent<game::SocialService>();
+    root->AddComponent<game::SocialService>().ask = AskInMessageBox;
 }
 
 // What lasts for the run: made by the first build, kept by every load, gone with a relaunch.

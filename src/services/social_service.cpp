@@ -15,7 +15,6 @@
 #include "match/match_state.h"
 #include "match/score_manager.h"
 #include "services/settings.h"
-#include "dialogs/popup.h"
 
 namespace game {
 
@@ -30,8 +29,8 @@ constexpr const char* kPermissionNames[] = {
     "WRITE_CONTACTS", "WRITE_EXTERNAL_STORAGE"};
 
 void ShowNetworkNotice() {
-    if (PopUp* p = qv::World::Current().First<PopUp>())
-        p->Open("", "THERE WAS A PROBLEM CONNECTING TO NETWORK!", "", "OK", false, [](bool) {}, [](bool) {});
+    SocialService* s = qv::World::Current().First<SocialService>();
+    if (s && s->ask) s->ask({"THERE WAS A PROBLEM CONNECTING TO NETWORK!", "", "OK", [](bool) {}, [](bool) {}});
 }
 }  // namespace
 
@@ -190,14 +189,14 @@ void SocialService::OnPermissionDeniedOnce(const std::string&) {
     if (!awaitingPermission_) return;
     awaitingPermission_ = false;
     qv::Ref<SocialService> self(this);
-    if (PopUp* p = world().First<PopUp>())
-        p->Open("", "TO SHARE SCREENSHOT WE NEED READ AND WRITE PERMISSION!", "ACCEPT", "SHARE ANYWAY", false,
-                [self](bool) {
-                    if (self) self->Share(true);
-                },
-                [self](bool) {
-                    if (self) self->Share(false);
-                });
+    if (ask)
+        ask({"TO SHARE SCREENSHOT WE NEED READ AND WRITE PERMISSION!", "ACCEPT", "SHARE ANYWAY",
+             [self](bool) {
+                 if (self) self->Share(true);
+             },
+             [self](bool) {
+                 if (self) self->Share(false);
+             }});
 }
 
 void SocialService::OnPermissionDeniedForever(const std::string&) {

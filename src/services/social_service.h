@@ -2,6 +2,7 @@
 // The games service (sign-in, one leaderboard, score-threshold achievements), sharing a
 // screenshot through the native share plugin, the storage-permission bridge to the native
 // permission plugin, and a plain connectivity probe.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,6 +45,15 @@ public:
     void _OnPermissionDeniedForever(const std::string& permission);
 };
 
+// A question a service puts to the player: the message box's texts and what each answer
+// does. A service does not show it itself (services sit beside the presentation, not
+// above it); the content wires `ask` to the scene's message box.
+struct Question {
+    std::string message, yes, no;
+    Callback onYes, onNo;
+};
+using Ask = std::function<void(const Question&)>;
+
 // Wiring: SocialService needs the scene's NativeActivity (checked when created).
 class SocialService : public qv::Component {
 public:
@@ -51,6 +61,9 @@ public:
     static constexpr const char* SHARE_MESSAGE = "Hey!! Download this awesome game now!! #QuorvaneGame";
     // Exact match score -> achievement id, for 5, 50, 75, 100, 200, 500 and 1000.
     std::map<int, std::string> ACHIEVEMENT_IDS;
+    // Shows a question (the network notice, the permission question); wired by the
+    // content. Unset, the question is dropped and the flow waits as if unanswered.
+    Ask ask;
 
     SocialService();
     void OnCreate() override;

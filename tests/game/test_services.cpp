@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/dialogs.h"
 #include "engine/sdk/ads.h"
 #include "engine/sdk/games.h"
 #include "engine/sdk/share.h"
@@ -137,6 +138,7 @@ struct SocialWorld : qvtest::TestWorld {
     }
     SocialService& StartService() {
         auto& s = world.CreateObject("Social")->AddComponent<SocialService>();
+        s.ask = content::AskInMessageBox;
         Frames(4);  // started; a silent sign-in has been answered
         return s;
     }
