@@ -7,7 +7,7 @@
 // and only that is tested for absence afterwards.
 //
 // A failed check throws WiringError with a message such as
-//   wiring: "Player" (PlayerController): pv is not set
+//   wiring: "Player" (PlayerController): footballer is not set
 //   wiring: "GameplayControllers" (EnemyController): needs a MatchState in the scene
 // The program's start-up and the script driver report it and stop (exit status 3).
 // Checks cost one branch each; they run in creation hooks, never per frame.
