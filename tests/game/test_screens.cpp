@@ -251,9 +251,9 @@ TEST_CASE("coin counter: shows the balance in digits at each scene start and aft
     qv::GameObject* o = w.Make("CoinCounter");
     auto& counter = o->AddComponent<game::UIGamePlayCurrency>();
     counter.currencyText = &w.MakeText("Coins", o);
-    counter.currencyText->text = "-";
+    counter.currencyText->text = "none";
     o->SetActive(true);
-    CHECK(counter.currencyText->text == "-");  // not before the scene starts
+    CHECK(counter.currencyText->text == "none");  // not before the scene starts
     qv::Prefs::SetInt("VIRTUAL_CURRENCY", 7);
     w.gm().DoReset();
     CHECK(counter.currencyText->text == "7");
