@@ -25,7 +25,6 @@
 #include "app/game/game.h"
 #include "app/registry.h"
 #include "content/install.h"
-#include "match/match_state.h"
 #include "engine/core/program.h"
 #include "engine/core/random.h"
 #include "engine/platform/headless/headless.h"
@@ -34,6 +33,7 @@
 #include "engine/ui/ui.h"
 #include "match/coin_controller.h"
 #include "match/enemy_controller.h"
+#include "match/match_state.h"
 #include "match/player_controller.h"
 #include "util/object_pool.h"
 

@@ -5,8 +5,8 @@
 #include "content/gameplay.h"
 #include "content/rewards.h"
 #include "content/ui_kit.h"
-#include "hud/hud.h"
 #include "engine/render/animator.h"
+#include "hud/hud.h"
 #include "pages/screens.h"
 #include "pages/ui_button.h"
 

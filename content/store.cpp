@@ -11,13 +11,13 @@
 #include "content/tuning.h"
 #include "content/ui_kit.h"
 #include "core/constants.h"
-#include "engine/ui/ui.h"
-#include "view/footballer_view.h"
 #include "economy/purchase_manager.h"
-#include "pages/scroll_snap.h"
 #include "economy/store_manager.h"
+#include "engine/ui/ui.h"
+#include "pages/scroll_snap.h"
 #include "pages/store_page.h"
 #include "pages/ui_button.h"
+#include "view/footballer_view.h"
 
 namespace content {
 

@@ -13,8 +13,8 @@
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
 #include "match/coin_controller.h"
-#include "match/player_controller.h"
 #include "match/footballer.h"
+#include "match/player_controller.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 
 #include <string>
 
+#include "core/constants.h"
+#include "economy/store_manager.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/render/animator.h"
 #include "engine/render/particles.h"
 #include "engine/ui/graphic.h"
 #include "hud/hud.h"
-#include "core/constants.h"
 #include "pages/incentive_service.h"
 #include "sound/sound_manager.h"
-#include "economy/store_manager.h"
 #include "util/actions.h"
 
 namespace game {

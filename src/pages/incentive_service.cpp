@@ -5,14 +5,14 @@
 
 #include "core/constants.h"
 #include "core/wiring.h"
+#include "economy/purchase_manager.h"
 #include "economy/store_manager.h"
 #include "engine/core/world.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/layout.h"
+#include "pages/screens.h"
 #include "services/ad_service.h"
 #include "services/analytics_service.h"
-#include "economy/purchase_manager.h"
-#include "pages/screens.h"
 #include "util/actions.h"
 
 namespace game {

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "match/match_state.h"
-#include "pages/page_manager.h"
-#include "engine/core/log.h"
-#include "engine/core/program.h"
 #include "core/wiring.h"
-#include "engine/core/world.h"
-#include "engine/ui/ui.h"
 #include "dialogs/incentive_popup.h"
 #include "dialogs/popup.h"
+#include "engine/core/log.h"
+#include "engine/core/program.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui.h"
+#include "match/match_state.h"
+#include "pages/page_manager.h"
 #include "util/actions.h"
 
 namespace game {

@@ -3,13 +3,13 @@
 #include <optional>
 
 #include "core/constants.h"
+#include "dialogs/popup.h"
 #include "engine/core/clock.h"
 #include "engine/core/program.h"
 #include "engine/core/world.h"
 #include "engine/storage/prefs.h"
 #include "pages/incentive_service.h"
 #include "services/settings.h"
-#include "dialogs/popup.h"
 
 namespace game {
 

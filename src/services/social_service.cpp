@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/constants.h"
+#include "core/wiring.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/headless/headless.h"
@@ -11,7 +12,6 @@
 #include "engine/sdk/network.h"
 #include "engine/sdk/share.h"
 #include "engine/storage/prefs.h"
-#include "core/wiring.h"
 #include "match/match_state.h"
 #include "match/score_manager.h"
 #include "services/settings.h"

@@ -1,10 +1,10 @@
 #include "sound/sound_manager.h"
 
+#include "core/constants.h"
 #include "engine/audio/audio.h"
 #include "engine/core/world.h"
 #include "engine/storage/prefs.h"
 #include "engine/tween/tween.h"
-#include "core/constants.h"
 #include "match/game_manager.h"
 
 namespace game {

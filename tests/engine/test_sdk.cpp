@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/sdk_commands.h"
 #include "engine/core/clock.h"
 #include "engine/core/json.h"
 #include "engine/core/program.h"
@@ -23,7 +24,6 @@
 #include "engine/sdk/network.h"
 #include "engine/sdk/overlay.h"
 #include "engine/sdk/permission.h"
-#include "app/sdk_commands.h"
 #include "engine/sdk/sdk.h"
 #include "engine/sdk/share.h"
 #include "engine/sdk/social.h"

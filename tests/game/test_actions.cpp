@@ -9,10 +9,10 @@
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/render/particles.h"
 #include "engine/render/renderers.h"
 #include "engine/routine/routine.h"
 #include "engine/ui/ui.h"
-#include "engine/render/particles.h"
 #include "fixture.h"
 #include "util/actions.h"
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/program.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/particles.h"
-#include "engine/core/program.h"
-#include "engine/render/camera.h"
 #include "fixture.h"
 #include "util/actions.h"
 #include "util/helpers.h"

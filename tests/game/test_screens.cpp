@@ -8,23 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "economy/purchase_manager.h"
+#include "economy/store_manager.h"
 #include "engine/sdk/ads.h"
 #include "engine/sdk/social.h"
 #include "engine/storage/prefs.h"
-#include "match/score_manager.h"
-#include "pages/incentive_service.h"
-#include "services/ad_service.h"
-#include "sound/sound_manager.h"
-#include "economy/purchase_manager.h"
-#include "economy/store_manager.h"
 #include "fixture.h"
 #include "hud/hud.h"
 #include "match/game_manager.h"
+#include "match/score_manager.h"
+#include "pages/incentive_service.h"
 #include "pages/navigation.h"
 #include "pages/screens.h"
 #include "pages/store_page.h"
 #include "pages/ui_button.h"
+#include "services/ad_service.h"
 #include "services/settings.h"
+#include "sound/sound_manager.h"
 
 using qvtest::About;
 using qvtest::kDt;

@@ -8,20 +8,20 @@
 #include <vector>
 
 #include "content/dialogs.h"
+#include "core/constants.h"
+#include "dialogs/popup.h"
 #include "engine/sdk/ads.h"
 #include "engine/sdk/games.h"
 #include "engine/sdk/share.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/graphic.h"
-#include "match/score_manager.h"
+#include "fixture.h"
 #include "match/match_state.h"
+#include "match/score_manager.h"
 #include "services/ad_service.h"
 #include "services/analytics_service.h"
 #include "services/settings.h"
 #include "services/social_service.h"
-#include "core/constants.h"
-#include "fixture.h"
-#include "dialogs/popup.h"
 
 using game::AdService;
 using game::AndroidPermission;
