@@ -79,6 +79,7 @@ int LoadScript(const std::string& source, std::optional<Script>& script) {
     return kExitOk;
 }
 
+#if !defined(__EMSCRIPTEN__)
 namespace {
 
 int RunHeadless(const Options& options) {
@@ -103,6 +104,7 @@ int RunHeadless(const Options& options) {
 }
 
 }  // namespace
+#endif
 
 int Main(int argc, const char* const* argv, const Game& game) {
 #if defined(__EMSCRIPTEN__)
