@@ -3,6 +3,9 @@
 // steering direction on the ground plane (x right, z forward, y 0, length at most 1,
 // zero while untouched) and moves the knob. PlayerMovement reads InputDirection() every
 // frame. The component sits on the background, which receives the pointer events.
+//
+// Wiring: all optional. Without bgImg no direction is read; without jsImg or jstick the
+// knob or the joystick does not move; mainCam is the main camera, taken when first active.
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/ui/events.h"

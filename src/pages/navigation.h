@@ -5,6 +5,8 @@
 // is ignored during play, or asks whether to quit. What the back key acts on is looked up
 // in the scene of the moment (each is optional). Fading is offered for a fade drawn over
 // the scene; the game's scene does not place it.
+//
+// Wiring: canvas and panel are required (checked when created).
 #include "engine/core/object.h"
 #include "engine/routine/routine.h"
 

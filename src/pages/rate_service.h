@@ -3,6 +3,9 @@
 // run, never after the player said yes, and at least RateDef::hoursBetween after the last
 // asking). It counts the checks of the run, so it sits on the scene's lasting root ("Run")
 // and lasts for the run of the program; the dialog it opens is the scene's of the moment.
+//
+// Wiring: the message box (PopUp) is optional, looked up when the prompt is due: none,
+// no prompt.
 #include <string>
 
 #include "engine/core/object.h"

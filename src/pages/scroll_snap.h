@@ -17,6 +17,10 @@
 // Content builders call CreateAllPanels() right after adding the component, then put the
 // items under contentPanel(). Lengths are local units of the carousel's UI, margins
 // screen pixels, sizes uniform scales. Initialize() runs when the component is created.
+//
+// Wiring: the content panel and the centre marker are made when missing (CreateAllPanels);
+// the ScrollRect and the background Image on the same object are optional (set up when
+// present), and so is the camera (the main camera when none is given).
 #include <vector>
 
 #include "engine/core/event.h"

@@ -2,6 +2,8 @@
 // Analytics events: starts the social-network SDK and reports named app events to it
 // (page changes, the offers shown, the buttons taken). Every event is a bare name; events
 // reported before the SDK is initialised are dropped.
+//
+// Wiring: none; it needs nothing from the scene.
 #include "engine/core/object.h"
 
 namespace game {
