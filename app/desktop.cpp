@@ -3,10 +3,8 @@
 // is given. Built without SDL, this entry says so and how to play without a window.
 #include "app/desktop.h"
 
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 #if QV_HAVE_SDL
 #include "app/driver.h"
@@ -15,7 +13,6 @@
 #include "engine/core/program.h"
 #include "engine/platform/sdl/desktop.h"
 #include "engine/platform/sdl/message_box.h"
-#include "engine/platform/sdl/offscreen.h"
 #endif
 
 namespace app {
@@ -23,9 +20,6 @@ namespace app {
 #if QV_HAVE_SDL
 
 namespace {
-// Headless runs take screenshots through an offscreen context where one can be made.
-const bool kHeadlessCaptureInstalled = (qv::sdl::InstallHeadlessCapture(), true);
-
 // The game cannot start: said on standard error and, for a player who started it from a
 // menu and never sees that, in a message box.
 int StartFailed(const std::string& error) {
@@ -36,27 +30,9 @@ int StartFailed(const std::string& error) {
 }  // namespace
 
 int RunDesktop(const Options& options) {
-    (void)kHeadlessCaptureInstalled;
     std::optional<Script> script;
-    if (!options.script.empty()) {
-        std::ostringstream text;
-        if (options.script == "-") {
-            text << std::cin.rdbuf();
-        } else {
-            std::ifstream in(options.script, std::ios::binary);
-            if (!in) {
-                std::cerr << "quorvane: cannot read the script " << options.script << std::endl;
-                return kExitMalformed;
-            }
-            text << in.rdbuf();
-        }
-        std::string error;
-        script = ParseScript(text.str(), error);
-        if (!script) {
-            std::cerr << error << std::endl;
-            return kExitMalformed;
-        }
-    }
+    if (!options.script.empty())
+        if (int status = LoadScript(options.script, script); status != kExitOk) return status;
     std::string error;
     // The window goes after the session (which detaches it from the program), yet the
     // data folder is claimed first: a second start on it stops before any window opens.

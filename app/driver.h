@@ -16,8 +16,8 @@
 //  - Autopilot: the game's bot, switched by `bot on` / `bot off`.
 //  - Events: where the analytics event names come from, for `events`, `expect-event`
 //    and `expect-no-event`.
-// Registration happens at start-up, before the script runs (typically from a static
-// initialiser in an app/*.cpp file; app/ is linked whole, so such files need no caller).
+// Registration happens at start-up, before the script runs: main() calls the registering
+// functions in order (app/main.cpp), nothing registers itself.
 // Everything here is main-thread only.
 //
 // Exit statuses of a run: 0 the script ran to its end (or `quit`) and every check held;

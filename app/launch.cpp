@@ -9,6 +9,7 @@
 #include "app/desktop.h"
 #include "app/driver.h"
 #include "app/recorder.h"
+#include "app/sdk_commands.h"
 #include "app/version.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -72,7 +73,6 @@ bool Session::Open(const Options& options, qv::Platform& platform, std::string& 
     program.SetPlatform(&platform);
     Recorder::Begin(options.dataFolder, options.seed, options.width, options.height, !options.headless);
     try {
-        InstallContent();
         program.Start();
     } catch (const std::exception& e) {
         error = std::string("the game failed to start: ") + e.what();
@@ -82,35 +82,33 @@ bool Session::Open(const Options& options, qv::Platform& platform, std::string& 
     return true;
 }
 
-namespace {
-
-bool ReadScript(const std::string& source, std::string& text, std::string& error) {
-    std::ostringstream buffer;
+int LoadScript(const std::string& source, std::optional<Script>& script) {
+    std::ostringstream text;
     if (source == "-") {
-        buffer << std::cin.rdbuf();
+        text << std::cin.rdbuf();
     } else {
         std::ifstream in(source, std::ios::binary);
         if (!in) {
-            error = "cannot read the script " + source;
-            return false;
+            std::cerr << "quorvane: cannot read the script " << source << std::endl;
+            return kExitMalformed;
         }
-        buffer << in.rdbuf();
+        text << in.rdbuf();
     }
-    text = buffer.str();
-    return true;
-}
-
-int RunHeadless(const Options& options) {
-    std::string text, error;
-    if (!ReadScript(options.script, text, error)) {
-        std::cerr << "quorvane: " << error << std::endl;
-        return kExitMalformed;
-    }
-    std::optional<Script> script = ParseScript(text, error);
+    std::string error;
+    script = ParseScript(text.str(), error);
     if (!script) {
         std::cerr << error << std::endl;
         return kExitMalformed;
     }
+    return kExitOk;
+}
+
+#if !defined(__EMSCRIPTEN__)
+namespace {
+
+int RunHeadless(const Options& options) {
+    std::optional<Script> script;
+    if (int status = LoadScript(options.script, script); status != kExitOk) return status;
     // The wall clock starts at the real local time and then moves with game time.
     qv::HeadlessClock clock(qv::Clock::SystemSeconds());
     qv::HeadlessPlatform platform;
@@ -119,6 +117,7 @@ int RunHeadless(const Options& options) {
     qv::sdl::InstallHeadlessCapture();
 #endif
     Session session;
+    std::string error;
     if (!session.Open(options, platform, error)) {
         std::cerr << "quorvane: " << error << std::endl;
         return kExitGameFailed;
@@ -129,8 +128,13 @@ int RunHeadless(const Options& options) {
 }
 
 }  // namespace
+#endif
 
-int Main(int argc, const char* const* argv) {
+int Main(int argc, const char* const* argv, const Game& game) {
+#if defined(__EMSCRIPTEN__)
+    (void)argc, (void)argv;
+    return RunWebPage(game);
+#else
     std::string error;
     std::optional<Options> options = ParseOptions(argc, argv, error);
     if (!options) {
@@ -145,8 +149,13 @@ int Main(int argc, const char* const* argv) {
         std::cout << Version() << std::endl;
         return kExitOk;
     }
+    // The state object's fields come in this order: the driver's, the game's, the stand-ins'.
+    if (game.registerDriver) game.registerDriver();
+    RegisterStandIns();
+    if (game.installContent) game.installContent();
     if (!options->headless) return RunDesktop(*options);
     return RunHeadless(*options);
+#endif
 }
 
 }  // namespace app

@@ -7,9 +7,9 @@
 
 #include "content/pages.h"
 #include "content/ui_kit.h"
-#include "ui/incentive_popup.h"
-#include "ui/popup.h"
-#include "ui/ui_button.h"
+#include "dialogs/incentive_popup.h"
+#include "dialogs/popup.h"
+#include "pages/ui_button.h"
 
 namespace content {
 
@@ -126,6 +126,11 @@ void BuildIncentivePopUp(qv::World& w) {
 void BuildDialogs(qv::World& w) {
     BuildPopUp(w);
     BuildIncentivePopUp(w);
+}
+
+void AskInMessageBox(const game::Question& q) {
+    if (game::PopUp* p = qv::World::Current().First<game::PopUp>())
+        p->Open("", q.message, q.yes, q.no, false, q.onYes, q.onNo);
 }
 
 }  // namespace content

@@ -1,4 +1,4 @@
-// The match's part of the scene. Every tunable value of the match is in kTuning below.
+// The match's part of the scene. Every tunable value of the match is in content/tuning.h.
 #include "content/gameplay.h"
 
 #include <cmath>
@@ -10,93 +10,34 @@
 #include "content/pages.h"
 #include "content/sounds.h"
 #include "content/stadium.h"
+#include "content/tuning.h"
 #include "content/ui_kit.h"
 #include "core/constants.h"
-#include "core/controller.h"
 #include "engine/audio/source.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
-#include "gameplay/camera_controller.h"
-#include "gameplay/coin_controller.h"
-#include "gameplay/enemy_controller.h"
-#include "gameplay/infinity_floor.h"
-#include "gameplay/player_controller.h"
-#include "gameplay/player_movement.h"
-#include "gameplay/player_view.h"
-#include "gameplay/score_manager.h"
-#include "gameplay/virtual_joystick.h"
+#include "match/chaser.h"
+#include "match/coin_controller.h"
+#include "match/enemy_controller.h"
+#include "match/footballer.h"
+#include "match/infinity_floor.h"
+#include "match/player_controller.h"
+#include "match/player_movement.h"
+#include "match/score_manager.h"
+#include "match/virtual_joystick.h"
 #include "util/helpers.h"
 #include "util/object_pool.h"
+#include "view/camera_controller.h"
+#include "view/effects.h"
+#include "view/footballer_view.h"
+#include "view/stadium.h"
 
 namespace content {
 
 namespace {
 
-struct GameplayTuning {
-    // The footballer is a little faster than the opponents (8.5 / 9.3), so a careful
-    // player shakes them off on a straight line, but not by much. A large turn goes at
-    // 8 rad/s for him and about 5 for them (steering.h: the speed x (1/60 s) / the ease,
-    // 0.02 s for him and 0.03 s for them).
-    float playerSpeed = 9.6f;
-    float ballSpin = game::PlayerController::kBallSpin;
-    // Opponents: three at once at the start and never fewer, plus one more every
-    // interval² seconds (0.7 -> 0.49 s) for as long as the match lasts; the crowd is thinned
-    // only by opponents running into each other. Balanced with the autopilot and with a
-    // straight run over many seeds at 60 frames per second: running on without looking is
-    // caught within about half a minute, a careful player lasts minutes, and the pressure
-    // keeps rising. It holds at any frame rate: turning and easing keep the 60 Hz step
-    // (steering.h); only the spawn waits and the time points end on whole frames, which
-    // shifts their pace by under 2% between 30 and 144 frames per second.
-    int maxEnemyAtaTime = 3;
-    float enemySpawnInterval = 0.7f;
-    int enemyPreload = 10;
-    // Spawn points: a ring round the player, far ahead (the camera sees 25 units up the
-    // screen while the joystick is held) and close behind (it sees about 7 units down the
-    // screen), always just out of sight: radius spawnBehind + (spawnAhead - spawnBehind)
-    // x (1 + cos a) / 2 at the angle a from up the screen. One point lies straight up the
-    // screen; the others are spread evenly from spawnGap round to -spawnGap. An opponent
-    // from dead ahead catches anyone who runs on without looking, one from the flanks
-    // hardly ever does, so the share of the point ahead (one in spawnPointCount) sets how
-    // long a careless run lasts, while the crowd from every side is what wears a careful
-    // player down.
-    float spawnAhead = 28.f, spawnBehind = 8.f;
-    float spawnGap = 30.f;  // degrees
-    int spawnPointCount = 14;
-    // Coins: twelve places on each of the nine tiles (a jittered 4 x 3 grid), thirty out
-    // at a time. A coin stays out until the footballer is far from it, so many of the
-    // thirty lie behind him; this many keeps a few in view ahead most of the time.
-    int coinPlacesAcross = 4, coinPlacesAlong = 3;
-    int maxCoin = 30;
-    int coinPreload = 30;
-    float coinSpin = 120;      // degrees per second
-    float coinHeight = 0.9f;   // centre above the ground
-    float coinScale = 1.35f;   // of the 0.45-radius coin
-    float coinBob = 0.15f, coinBobSpeed = 2.6f;  // units up and down, radians per second
-    float coinGlintSize = 1.6f;  // the sparkle's size at its flash, world units
-    // Camera: high behind the player, looking down and ahead, framed for portrait play:
-    // the footballer sits a little below the middle of the screen with about 22 units of
-    // pitch visible ahead of him (25 with the joystick held), so opponents from the spawn
-    // ring come in from just out of sight.
-    qv::Vec3 cameraOffset{0, 14.f, -9.5f};
-    float cameraPitch = 51.f;
-    // Closer on the menu; holding the joystick widens the view, letting go settles it.
-    float menuFOV = 46.f, beginDragFOV = 58.f, endDragFOV = 54.f, gameplayFOV = 54.f;
-    // Labels rise from above the footballer's head.
-    float labelRise = 3.5f;
-    float labelHeight = 3.1f;  // the text's centre, clear of his head
-    float labelSize = 1.6f, coinLabelSize = 1.3f;  // character sizes
-    float labelOutline = 0.06f;       // outline width, in character sizes
-    float labelOutlineAlpha = 0.85f;
-    // Soft shadows on the pitch: a footballer's at his feet, a coin's under its disc,
-    // fading as the disc bobs up.
-    float footballerShadowRadius = 0.62f, footballerShadowOpacity = 0.42f;
-    float coinShadowRadius = 0.5f, coinShadowOpacity = 0.34f;
-    float triggerRadiusPlayer = 0.5f, triggerRadiusEnemy = 0.55f, triggerRadiusCoin = 0.8f;
-    float joystickSize = 340.f;  // canvas units (1080 x 1920 reference)
-    qv::Vec2 joystickPosition{0, 360.f};
-};
-const GameplayTuning kTuning;
+const Tuning& kTuning = Tuned();
 
 // Shirt and trouser colours of the opponents' costumes, kept clear of the store's shirt
 // colours (red, blue, green, yellow, purple, orange) so the player always stands out.
@@ -152,16 +93,18 @@ const MatchArtSet& MatchArt() {
     return a;
 }
 
-// Adds a footballer's model and trigger under `root` and returns its view.
-game::PlayerView& AddFootballer(qv::GameObject& root, bool isEnemy, int layer, float radius) {
+// Adds a footballer's model and trigger under `root` and returns its view (its Footballer
+// comes first, on the same object).
+game::FootballerView& AddFootballer(qv::GameObject& root, bool isEnemy, int layer, float radius) {
     qv::World& w = root.world();
     art::FootballerParts parts;
     art::BuildFootballer(root, DefaultBody().slots, art::HairMesh(0), parts);
-    auto& pv = root.AddComponent<game::PlayerView>();
-    pv.isEnemy = isEnemy;
+    root.AddComponent<game::Footballer>().isOpponent = isEnemy;
+    auto& pv = root.AddComponent<game::FootballerView>();
     pv.bodyMeshRenderer = parts.body;
     pv.hairStyleMeshFilter = parts.hair;
     pv.anim = parts.model->GetComponent<qv::Animator>();
+    if (isEnemy) root.AddComponent<game::Chaser>().def = kTuning.chaser;
     root.AddComponent<qv::RigidBody>();
     auto& shadow = root.AddComponent<qv::BlobShadow>();
     shadow.radius = kTuning.footballerShadowRadius;
@@ -176,8 +119,7 @@ game::PlayerView& AddFootballer(qv::GameObject& root, bool isEnemy, int layer, f
 }
 
 void BuildEnemy(qv::GameObject& root) {
-    auto& pv = AddFootballer(root, true, game::CONSTANT::PLATFORM_LAYER, kTuning.triggerRadiusEnemy);
-    pv.speed = game::PlayerView::kSlowSpeed;
+    auto& pv = AddFootballer(root, true, game::layers::kOpponent, kTuning.triggerRadiusEnemy);
     auto& dodge = root.AddComponent<qv::AudioSource>();
     dodge.clip = Sounds().dodge;
     dodge.volume = 0.6f;
@@ -226,7 +168,7 @@ public:
 };
 
 void BuildCoin(qv::GameObject& root) {
-    root.layer = game::CONSTANT::RUBY_LAYER;
+    root.layer = game::layers::kCoin;
     root.AddComponent<game::CoinView>();
     root.AddComponent<qv::SphereCollider>().radius = kTuning.triggerRadiusCoin;
     qv::GameObject* disc = root.world().CreateObject("CoinDisc", &root);
@@ -394,7 +336,7 @@ void BuildGameplay(qv::World& w, GameplayRefs& out) {
     camObj->localPosition = kTuning.cameraOffset;
     camObj->localRotation = qv::Quat::Euler(kTuning.cameraPitch, 0, 0);
     auto& cam = camObj->AddComponent<qv::Camera>();
-    cam.fieldOfView = kTuning.menuFOV;
+    cam.fieldOfView = kTuning.camera.menuFOV;
     cam.farClip = 200;
     // Fog fades the far pitch into the sky; its colour and reach, the sky and the light
     // come with the stadium's look (BuildStadium below).
@@ -407,27 +349,25 @@ void BuildGameplay(qv::World& w, GameplayRefs& out) {
 
     // ---- the player
     qv::GameObject* player = w.CreateObject("Player");
-    auto& pv = AddFootballer(*player, false, game::CONSTANT::PLAYER_LAYER, kTuning.triggerRadiusPlayer);
+    auto& pv = AddFootballer(*player, false, game::layers::kFootballer, kTuning.triggerRadiusPlayer);
+    pv.ballDef = kTuning.ball;
     auto& movement = player->AddComponent<game::PlayerMovement>();
-    movement.speed = kTuning.playerSpeed;
+    movement.def = kTuning.movement;
     qv::GameObject* ball = w.CreateObject("Ball", player);
     ball->localPosition = {0, 0.22f, 0.55f};
     ball->AddComponent<qv::MeshFilter>(art::BallMesh());
     ball->AddComponent<qv::MeshRenderer>().SetSharedMaterial(MatchArt().ball);
     auto& xr = ball->AddComponent<game::XRotation>();
-    xr.rotationSpeed = kTuning.ballSpin;
+    xr.rotationSpeed = kTuning.ball.spin;
+    pv.ball = &xr;
     auto& pc = player->AddComponent<game::PlayerController>();
-    pc.pv = &pv;
-    pc.xr = &xr;
-    pc.popUpPool = &popUpPool;
+    pc.def = kTuning.lives;
+    pc.footballer = player->GetComponent<game::Footballer>();
 
     auto& cc = rig->AddComponent<game::CameraController>();
     cc.target = player;
     cc.camRoot = rig;
-    cc.menuFOV = kTuning.menuFOV;
-    cc.beginDragFOV = kTuning.beginDragFOV;
-    cc.endDragFOV = kTuning.endDragFOV;
-    cc.gameplayFOV = kTuning.gameplayFOV;
+    cc.def = kTuning.camera;
 
     // ---- spawn points: a ring on the rig, so they move with the player
     std::vector<qv::Ref<qv::GameObject>> spawnPoints;
@@ -477,28 +417,32 @@ void BuildGameplay(qv::World& w, GameplayRefs& out) {
     stadium.infinityFloor = &floor;
     BuildStadium(w, *player, floor, cam);
 
-    // ---- controllers and the registry
+    // ---- the controllers: the rules of the match and their view
     qv::GameObject* ctrlObj = w.CreateObject("GameplayControllers");
     auto& ec = ctrlObj->AddComponent<game::EnemyController>();
-    for (int i = 0; i < art::kSkinColorCount; ++i) ec.bodyColors.push_back(art::SkinColor(i));
-    for (int i = 0; i < art::kHairStyleCount; ++i) ec.hairStyles.push_back(art::HairMesh(i));
+    ec.def = kTuning.enemies;
     ec.spawnPoints = spawnPoints;
     ec.targetPlayer = player;
     ec.enemyPool = &enemyPool;
-    ec.enemySpawnInterval = kTuning.enemySpawnInterval;
-    ec.maxEnemyAtaTime = kTuning.maxEnemyAtaTime;
-    ec.costumes = MatchArt().costumes;
+    auto& looks = ctrlObj->AddComponent<game::OpponentLooks>();
+    looks.def = kTuning.looks;
+    looks.player = &pv;
+    for (int i = 0; i < art::kSkinColorCount; ++i) looks.bodyColors.push_back(art::SkinColor(i));
+    for (int i = 0; i < art::kHairStyleCount; ++i) looks.hairStyles.push_back(art::HairMesh(i));
+    looks.costumes = MatchArt().costumes;
     auto& coins = ctrlObj->AddComponent<game::CoinController>();
+    coins.def = kTuning.coins;
     coins.coinPool = &coinPool;
-    coins.maxCoin = kTuning.maxCoin;
+    coins.player = player;
     coins.availableCoinPositions = coinPlaces;
-    auto& registry = ctrlObj->AddComponent<game::Controller>();
-    registry.enemyController = &ec;
-    registry.playerController = &pc;
-    registry.coinController = &coins;
+    ctrlObj->AddComponent<game::ContactRules>().def = kTuning.contacts;
+    auto& feedback = ctrlObj->AddComponent<game::MatchFeedback>();
+    feedback.labels = &popUpPool;
+    feedback.buzz = kTuning.buzz;
 
     // ---- score and the celebration in front of the camera
     auto& score = ctrlObj->AddComponent<game::ScoreManager>();
+    score.def = kTuning.score;
     qv::GameObject* celebration = w.CreateObject("Celebration", camObj);
     celebration->localPosition = {0, -1.5f, 12};
     celebration->localScale = {0, 0, 0};
@@ -512,12 +456,10 @@ void BuildGameplay(qv::World& w, GameplayRefs& out) {
     for (int i = 0; i < 4; ++i)
         cps.particleSystems.emplace_back(&AddBurst(*celebration, "Burst", qv::Color::Hex(sparkColors[i])));
     celebration->SetActive(false);
-    score.celebration = celebration;
 
     out.player = player;
     out.cameraRig = rig;
     out.camera = &cam;
-    out.controller = &registry;
     out.enemyController = &ec;
     out.playerController = &pc;
     out.coinController = &coins;
@@ -545,8 +487,8 @@ qv::GameObject* BuildJoystick(qv::GameObject& pageRoot) {
     js.jsImg = &knobImage;
     js.jstick = root;
     qv::World& w = pageRoot.world();
-    if (auto* movement = w.FindObjectOfType<game::PlayerMovement>()) movement->joystick = &js;
-    if (auto* cc = w.FindObjectOfType<game::CameraController>()) {
+    if (auto* movement = w.First<game::PlayerMovement>()) movement->joystick = &js;
+    if (auto* cc = w.First<game::CameraController>()) {
         auto& zoom = bg->AddComponent<DragZoom>();
         zoom.cameraController = cc;
         zoom.joystick = bg;

@@ -1,4 +1,6 @@
-// The content entry point: what the program needs to know about the game's content.
+// The content entry points (content/install.h).
+#include "content/install.h"
+
 #include "content/gameplay.h"
 #include "content/pages.h"
 #include "content/scene.h"
@@ -8,17 +10,13 @@
 
 namespace content {
 
-void Install() {
-    qv::Program::Get().SetContent(
-        [] {
-            // Once per launch (and after a restart): art first, then the resources
-            // that use it (the catalogue's items wear the gameplay art's materials).
-            Sounds();
-            RegisterPageArt();
-            RegisterGameplayResources();
-            RegisterCatalogue();
-        },
-        [](qv::World& w) { BuildScene(w); });
+void SetUp() {
+    Sounds();
+    RegisterPageArt();
+    RegisterGameplayResources();
+    RegisterCatalogue();
 }
+
+void Install() { qv::Program::Get().SetContent(SetUp, [](qv::World& w) { BuildScene(w); }); }
 
 }  // namespace content

@@ -5,11 +5,10 @@
 #include "content/gameplay.h"
 #include "content/rewards.h"
 #include "content/ui_kit.h"
-#include "core/global_data.h"
 #include "engine/render/animator.h"
-#include "gameplay/score_manager.h"
-#include "ui/screens.h"
-#include "ui/ui_button.h"
+#include "hud/hud.h"
+#include "pages/screens.h"
+#include "pages/ui_button.h"
 
 namespace content {
 
@@ -253,6 +252,7 @@ void BuildGameOverPage(qv::GameObject& root) {
     auto& handlers = root.AddComponent<game::UIButton>();
     auto& anim = root.AddComponent<qv::Animator>(GameOverController());
     page.anim = &anim;
+    page.scores = &scores;
     const UiArt& art = Art();
 
     // A shade over the pitch, deepest at the bottom where the offers and buttons sit;
@@ -301,7 +301,7 @@ void BuildGameOverPage(qv::GameObject& root) {
                                            colors::kGo, handlers, &game::UIButton::Replay, art.button, 88);
     replay->localPosition.y = -260;
     replay->SetActive(false);
-    page.replyButton = replay;
+    page.replayButton = replay;
     qv::GameObject* home = HandlerButton(*replayHolder, "HomeButton", kCentre, {-370, 0}, {170, 170}, "", kSlate,
                                          handlers, &game::UIButton::Home, art.roundButton);
     qv::GameObject* homeIcon = MakeRect(*home, "Icon", kCentre, {0, 4}, {100, 100});
@@ -309,22 +309,6 @@ void BuildGameOverPage(qv::GameObject& root) {
 
     BuildOfferRow(root, page);
 }
-
-// Shows the life markers' group only while a match is running (the markers themselves
-// belong to the lives' blink), and the coin counter everywhere but the store page.
-class HudGroups : public qv::Component {
-public:
-    qv::Ref<qv::GameObject> lives, coins;
-    void OnUpdate() override {
-        Show(lives, game::GlobalData::isInGamePlay);
-        Show(coins, !game::GlobalData::isInPurchasePage);
-    }
-
-private:
-    static void Show(const qv::Ref<qv::GameObject>& group, bool shown) {
-        if (group && group->activeSelf() != shown) group->SetActive(shown);
-    }
-};
 
 }  // namespace
 
@@ -343,7 +327,7 @@ qv::TemplateRef GameOverPageTemplate() {
     return t;
 }
 
-void BuildHud(qv::GameObject& canvasRoot, HudRefs& out) {
+void BuildHud(qv::GameObject& canvasRoot) {
     const UiArt& art = Art();
     qv::GameObject* hud = MakeStretched(canvasRoot, "Hud");
 
@@ -372,9 +356,9 @@ void BuildHud(qv::GameObject& canvasRoot, HudRefs& out) {
     layout.text = &number;
     layout.textSize = kDigit;
     layout.xOffset = 8;
-    out.rubyParent = coins;
 
     qv::GameObject* lives = MakeRect(*hud, "Lives", {0, 1}, {60, -70}, {360, 100}, {0, 1});
+    std::vector<qv::GameObject*> markers;  // index i: shown while more than i lives are left
     for (int i = 0; i < 3; ++i) {
         qv::GameObject* heart = MakeRect(*lives, "Life" + std::to_string(i + 1), {0, 0.5f}, {50.f + 110.f * float(i), 0},
                                          {96, 96});
@@ -383,12 +367,15 @@ void BuildHud(qv::GameObject& canvasRoot, HudRefs& out) {
         AddImage(*edge, art.heartIcon, kNight.WithAlpha(0.45f), false);
         qv::GameObject* red = MakeRect(*heart, "Heart", kCentre, {0, 0}, {96, 96});
         AddImage(*red, art.heartIcon, colors::kStop, false);
-        out.lifeMarkers.push_back(heart);
+        markers.push_back(heart);
     }
     lives->SetActive(false);
-    auto& groups = hud->AddComponent<HudGroups>();
+    auto& groups = hud->AddComponent<game::HudGroups>();
     groups.lives = lives;
     groups.coins = holder;
+    // On the HUD's own object, always active: a blink goes on while the group is hidden.
+    auto& lifeMarkers = hud->AddComponent<game::LifeMarkers>();
+    for (qv::GameObject* m : markers) lifeMarkers.markers.emplace_back(m);
 }
 
 }  // namespace content

@@ -8,10 +8,9 @@
 //    template comes from content/store.h) and instantiates MenuPageTemplate() under the
 //    main canvas, since the scene already contains the menu page.
 //  - BuildHud builds what stays on screen over every page: the in-game coin counter
-//    (UIGamePlayCurrency with its icon laid out by UIScore; its parent is the score
-//    manager's rubyParent, hidden by the gift pages; its holder hides it on the store
-//    page, which has its own) and the three life markers (the player controller's
-//    `lives`, shown only during play).
+//    (UIGamePlayCurrency with its icon laid out by UIScore, hidden by the gift pages; its
+//    holder hides it on the store page, which has its own) and the three life markers
+//    (LifeMarkers, shown only during play).
 //  - Every page template (the store's too) starts with MakePageCanvas.
 #include <vector>
 
@@ -33,11 +32,7 @@ qv::TemplateRef MenuPageTemplate();
 qv::TemplateRef GamePlayPageTemplate();
 qv::TemplateRef GameOverPageTemplate();
 
-struct HudRefs {
-    qv::GameObject* rubyParent = nullptr;      // the coin counter group
-    std::vector<qv::GameObject*> lifeMarkers;  // index 0..2, the player's lives
-};
-void BuildHud(qv::GameObject& canvasRoot, HudRefs& out);
+void BuildHud(qv::GameObject& canvasRoot);
 
 // The shared UI art, made by RegisterPageArt (rounded panels, buttons, icons).
 struct UiArt {

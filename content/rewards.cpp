@@ -6,15 +6,17 @@
 #include <functional>
 
 #include "content/pages.h"
+#include "content/tuning.h"
 #include "content/ui_kit.h"
+#include "core/constants.h"
+#include "economy/store_manager.h"
 #include "engine/render/animator.h"
 #include "engine/render/particles.h"
 #include "engine/storage/prefs.h"
-#include "rewards/gift_pages.h"
-#include "rewards/revive.h"
-#include "store/store_manager.h"
-#include "ui/screens.h"
-#include "ui/ui_button.h"
+#include "pages/gift_pages.h"
+#include "pages/revive.h"
+#include "pages/screens.h"
+#include "pages/ui_button.h"
 
 namespace content {
 
@@ -127,6 +129,7 @@ qv::GameObject* MakeBack(qv::GameObject& page, Page& component) {
 void BuildFreeGiftPage(qv::GameObject& canvasRoot) {
     qv::GameObject* root = MakePageRoot(canvasRoot, "FreeGiftPage");
     auto& page = root->AddComponent<game::UIFreeGift>();
+    page.def = Tuned().gift;
     qv::Ref<game::UIFreeGift> self(&page);
 
     qv::GameObject* title = MakeRect(*root, "Title", kTop, {0, -300}, {1000, 200});
@@ -243,6 +246,7 @@ qv::GameObject* BuildReviveWidget(qv::GameObject& pageRoot) {
     // The countdown runs while the widget is active: the page activates it exactly when
     // it offers the revive.
     auto& revive = widget->AddComponent<game::UIRevive>();
+    revive.def = Tuned().revive;
     qv::Ref<game::UIRevive> r(&revive);
 
     const qv::Vec2 ringAt{-210, 0};
@@ -297,9 +301,9 @@ void BuildOfferRow(qv::GameObject& pageRoot, game::UIGameOver& page) {
     // unlock that finds nothing to win leaves the wallet alone and shows nothing).
     page.unlockItem = MakeOfferBox(*row, "unlockItem", art.star, colors::kAccent, "UNLOCK", [h] {
         if (!h) return;
-        int before = qv::Prefs::GetInt(game::StoreManager::DEFAULT_VIRTUAL_CURENCY);
-        h->UnlockItem(false);
-        if (qv::Prefs::GetInt(game::StoreManager::DEFAULT_VIRTUAL_CURENCY) == before) return;
+        int before = qv::Prefs::GetInt(game::keys::kCoins);
+        h->UnlockItem();
+        if (qv::Prefs::GetInt(game::keys::kCoins) == before) return;
         h->OpenCharacterGiftPanel();
         ShowGiftPage("CharacterGiftPage");
     });

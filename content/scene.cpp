@@ -1,14 +1,18 @@
 // The one scene of the game, assembled from the parts each area of content builds.
 //
 // Roots, in creation order (the order in which their components' hooks run):
-//   "GameManager"     the match's state machine, the registry's siblings: sound manager,
-//                     score manager (from the gameplay content), store, offers, services
+//   "GameManager"     the match's state machine beside the sound manager, the store, the
+//                     offers and the services
 //   "Player", "CameraRig", the pitch, controllers and pools (content/gameplay)
 //   "Canvas"          the main canvas: the page manager, the HUD, the menu page, the
 //                     gift pages and the loading panel of page switches
 //   "PopUp", "IncentivePopUp"  the dialogs (content/dialogs)
 //   "Navigation"      the scene-reload panel and the back key; survives scene loads
 //   "NativeActivity"  the permission plugin's answer target; survives scene loads
+//   "Run"             what lasts for the run of the program: the match state, the wallet,
+//                     the video on screen, the rating prompt; built once, survives loads
+// Components find each other through the world (World::First); what the Navigation and
+// NativeActivity roots build again at every load removes itself (the first copy stays).
 #include "content/scene.h"
 
 #include "content/dialogs.h"
@@ -17,23 +21,23 @@
 #include "content/rewards.h"
 #include "content/sounds.h"
 #include "content/store.h"
+#include "content/tuning.h"
 #include "content/ui_kit.h"
-#include "core/controller.h"
-#include "core/game_manager.h"
-#include "core/navigation.h"
-#include "core/page_manager.h"
+#include "economy/purchase_manager.h"
+#include "economy/store_manager.h"
 #include "engine/core/program.h"
-#include "gameplay/player_controller.h"
-#include "gameplay/score_manager.h"
-#include "rewards/incentive_service.h"
-#include "rewards/rate_service.h"
+#include "hud/hud.h"
+#include "match/game_manager.h"
+#include "match/match_state.h"
+#include "pages/incentive_service.h"
+#include "pages/navigation.h"
+#include "pages/page_manager.h"
+#include "pages/rate_service.h"
 #include "services/ad_service.h"
 #include "services/analytics_service.h"
 #include "services/settings.h"
 #include "services/social_service.h"
 #include "sound/sound_manager.h"
-#include "store/purchase_manager.h"
-#include "store/store_manager.h"
 
 namespace content {
 
@@ -45,18 +49,28 @@ void BuildManagers(qv::World& w) {
     WireSoundManager(root->AddComponent<game::SoundManager>());
     root->AddComponent<game::AnalyticsService>();
     auto& ads = root->AddComponent<game::AdService>();
+    ads.def = Tuned().ads;
     ads.AndroidRewardedID = game::GameSettings::ANDROID_REWARDED_ID;
-    ads.iOSRewardedID = game::GameSettings::IOS_REWARDED_ID;
     ConfigureStoreManager(root->AddComponent<game::StoreManager>());
-    root->AddComponent<game::PurchaseManager>();
-    root->AddComponent<game::IncentiveService>();
-    root->AddComponent<game::RateService>();
-    root->AddComponent<game::SocialService>();
+    root->AddComponent<game::PurchaseManager>().def = Tuned().economy;
+    root->AddComponent<game::IncentiveService>().def = Tuned().offers;
+    root->AddComponent<game::SocialService>().ask = AskInMessageBox;
 }
 
-void BuildMainCanvas(qv::World& w, const GameplayRefs& play) {
+// What lasts for the run: made by the first build, kept by every load, gone with a relaunch.
+void BuildRun(qv::World& w) {
+    if (w.First<game::MatchState>()) return;
+    qv::GameObject* run = w.CreateObject("Run");
+    run->AddComponent<game::MatchState>();
+    run->AddComponent<game::Wallet>();
+    run->AddComponent<game::ShownVideo>();
+    run->AddComponent<game::RateService>().def = Tuned().rating;
+    run->DontDestroyOnLoad();
+}
+
+void BuildMainCanvas(qv::World& w) {
     qv::GameObject* canvas = ui::MakeCanvas(w, "Canvas", 0);
-    auto& pages = canvas->AddComponent<game::UI>();
+    auto& pages = canvas->AddComponent<game::PageManager>();
     pages.UICanvas = canvas->GetComponent<qv::Canvas>();
     pages.menuPrefab = MenuPageTemplate();
     pages.gamePlayPrefab = GamePlayPageTemplate();
@@ -67,13 +81,7 @@ void BuildMainCanvas(qv::World& w, const GameplayRefs& play) {
     qv::GameObject* menu = w.Instantiate(*pages.menuPrefab, canvas);
     pages.currentActivePage = menu;
 
-    HudRefs hud;
-    BuildHud(*canvas, hud);
-    if (play.scoreManager) play.scoreManager->rubyParent = hud.rubyParent;
-    if (play.playerController) {
-        play.playerController->lives.clear();
-        for (qv::GameObject* m : hud.lifeMarkers) play.playerController->lives.emplace_back(m);
-    }
+    BuildHud(*canvas);
 
     BuildGiftPages(*canvas);
 
@@ -101,11 +109,12 @@ void BuildScene(qv::World& w) {
     BuildManagers(w);
     GameplayRefs play;
     BuildGameplay(w, play);
-    BuildMainCanvas(w, play);
+    BuildMainCanvas(w);
     BuildDialogs(w);
     BuildNavigation(w);
     qv::GameObject* native = w.CreateObject("NativeActivity");
     native->AddComponent<game::NativeActivity>();
+    BuildRun(w);
 }
 
 }  // namespace content

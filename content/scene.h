@@ -1,12 +1,9 @@
 #pragma once
-// The game's one scene and the content entry point.
+// The game's one scene (the content's entry points are in content/install.h).
 #include "engine/core/world.h"
 
 namespace content {
 
-// Registers the content with the program: resources and art (once per launch) and the
-// scene builder. Called by main() before the program starts.
-void Install();
 // Builds the one scene (called by the world at start-up and at every scene load).
 void BuildScene(qv::World& world);
 

@@ -3,7 +3,7 @@
 #include "content/art/stadium.h"
 #include "engine/core/world.h"
 #include "engine/render/render.h"
-#include "gameplay/infinity_floor.h"
+#include "match/infinity_floor.h"
 
 namespace content {
 

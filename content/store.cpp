@@ -9,21 +9,21 @@
 #include "content/art/art.h"
 #include "content/art/stadium.h"
 #include "content/pages.h"
+#include "content/tuning.h"
 #include "content/ui_kit.h"
 #include "core/constants.h"
+#include "economy/purchase_manager.h"
+#include "economy/store_manager.h"
 #include "engine/ui/ui.h"
-#include "gameplay/player_view.h"
-#include "store/purchase_manager.h"
-#include "store/scroll_snap.h"
-#include "store/store_manager.h"
-#include "store/store_page.h"
-#include "ui/ui_button.h"
+#include "pages/scroll_snap.h"
+#include "pages/store_page.h"
+#include "pages/ui_button.h"
+#include "view/footballer_view.h"
 
 namespace content {
 
 namespace {
 
-using game::CONSTANT;
 using qv::Color;
 
 // ---- the catalogue -------------------------------------------------------------------
@@ -195,7 +195,6 @@ constexpr float kCategorySpacing = 250;
 constexpr float kItemSpacing = 230;
 constexpr qv::Vec2 kCategorySize{220, 110};
 constexpr qv::Vec2 kItemSize{170, 170};
-constexpr float kBackgroundDrift = 0.05f;  // texture units per second
 
 const char* const kCategoryLabels[] = {"STADIUM", "SHIRT", "SKIN", "SHOES", "SOCKS", "HAIR", "SHORTS"};
 
@@ -281,7 +280,7 @@ void BuildStorePage(qv::GameObject& root) {
     qv::World& w = root.world();
     MakePageCanvas(root);
     auto& page = root.AddComponent<game::UIPurchase>();
-    page.bgMovespeed = kBackgroundDrift;
+    page.def = Tuned().storePage;
 
     // Background: the chosen stadium's picture over a drifting pattern.
     auto patternTex = std::make_shared<qv::Texture>();
@@ -312,7 +311,7 @@ void BuildStorePage(qv::GameObject& root) {
     qv::GameObject* edge = ui::MakeRect(*bg, "Edge", {0.5f, 1}, {0, 0}, {1080, 10});
     StretchAcross(*edge);
     ui::AddImage(*edge, Art().white, ui::colors::kAccent, false);
-    if (qv::GameObject* player = w.Find("Player")) page.pv = player->GetComponentInChildren<game::PlayerView>();
+    if (qv::GameObject* player = w.Find("Player")) page.pv = player->GetComponentInChildren<game::FootballerView>();
 
     // Top bar: back, coins, add coins.
     AddHandlerButton(root, "BackButton", {0, 1}, {110, -110}, {140, 140}, Art().back, ui::colors::kSky,
@@ -365,16 +364,14 @@ void BuildStorePage(qv::GameObject& root) {
 
 const std::vector<ItemKind>& ItemKinds() {
     static const std::vector<ItemKind> kinds = {
-        {"stadium", CONSTANT::STADIUM_PREFAB_KEY, CONSTANT::STADIUM_PREFAB_PATH, "StadiumCarousel", "StadiumCategory",
+        {"stadium", game::keys::kStadium, game::folders::kStadium, "StadiumCarousel", "StadiumCategory",
          kStadiumCount},
-        {"shirt", CONSTANT::SHIRT_PREFAB_KEY, CONSTANT::SHIRT_PREFAB_PATH, "ShirtCarousel", "ShirtCategory",
-         kCostumeCount},
-        {"body", CONSTANT::BODY_PREFAB_KEY, CONSTANT::BODY_PREFAB_PATH, "BodyCarousel", "BodyCategory", kCostumeCount},
-        {"shoe", CONSTANT::SHOE_PREFAB_KEY, CONSTANT::SHOE_PREFAB_PATH, "ShoeCarousel", "ShoeCategory", kCostumeCount},
-        {"shocks", CONSTANT::SHOCK_PREFAB_KEY, CONSTANT::SHOCK_PREFAB_PATH, "ShocksCarousel", "ShocksCategory",
-         kCostumeCount},
-        {"hair", CONSTANT::HAIR_PREFAB_KEY, CONSTANT::HAIR_PREFAB_PATH, "HairCarousel", "HairCategory", kCostumeCount},
-        {"pant", CONSTANT::PANT_PREFAB_KEY, CONSTANT::PANT_PREFAB_PATH, "PantCarousel", "PantCategory", kCostumeCount},
+        {"shirt", game::keys::kShirt, game::folders::kShirt, "ShirtCarousel", "ShirtCategory", kCostumeCount},
+        {"body", game::keys::kBody, game::folders::kBody, "BodyCarousel", "BodyCategory", kCostumeCount},
+        {"shoe", game::keys::kShoe, game::folders::kShoe, "ShoeCarousel", "ShoeCategory", kCostumeCount},
+        {"shocks", game::keys::kShock, game::folders::kShock, "ShocksCarousel", "ShocksCategory", kCostumeCount},
+        {"hair", game::keys::kHair, game::folders::kHair, "HairCarousel", "HairCategory", kCostumeCount},
+        {"pant", game::keys::kPant, game::folders::kPant, "PantCarousel", "PantCategory", kCostumeCount},
     };
     return kinds;
 }
@@ -387,12 +384,11 @@ void RegisterCatalogue() {
             AddItemInfo(root, it);
         });
         qv::Resources::Register(std::string(it.kind->folder) + it.id, t);
-        qv::Resources::Register(std::string(CONSTANT::KNIFE_PATH) + it.id, t);
+        qv::Resources::Register(std::string(game::folders::kUnlock) + it.id, t);
     }
 }
 
 void ConfigureStoreManager(game::StoreManager& store) {
-    store.currencies = {{game::StoreManager::DEFAULT_VIRTUAL_CURENCY}};
     store.nonConsumableProducts.clear();
     for (const Item& it : Items()) store.nonConsumableProducts.push_back({it.id, it.price, ""});
 }

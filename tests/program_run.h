@@ -18,7 +18,7 @@
 
 extern char** environ;
 
-namespace testing_support {
+namespace qvtest {
 
 struct Run {
     int status = -1;
@@ -102,4 +102,4 @@ private:
     mutable int runs_ = 0;  // numbers each run's files
 };
 
-}  // namespace testing_support
+}  // namespace qvtest

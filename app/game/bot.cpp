@@ -4,17 +4,18 @@
 // way a player does: a press on the joystick's background, then a drag toward the chosen
 // direction. Used by scenarios, balancing runs and benchmarks.
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "app/driver.h"
-#include "core/controller.h"
+#include "app/game/game.h"
 #include "engine/core/program.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
-#include "gameplay/coin_controller.h"
-#include "gameplay/enemy_controller.h"
-#include "gameplay/player_controller.h"
-#include "gameplay/player_view.h"
+#include "match/coin_controller.h"
+#include "match/enemy_controller.h"
+#include "match/footballer.h"
+#include "match/player_controller.h"
 #include "util/object_pool.h"
 
 namespace {
@@ -63,16 +64,17 @@ private:
     }
 
     // The ground direction to take: x right, z forward, as the joystick reads it.
-    static Vec3 Choose(const game::PlayerView& player) {
-        game::Controller* reg = game::Controller::self.get();
+    static Vec3 Choose(const game::Footballer& player) {
+        qv::World& w = qv::World::Current();
         Vec3 p = player.gameObject().position();
         Vec3 heading = player.gameObject().forward();
         Vec3 away{};
         float nearest = 1e9f;
-        static std::vector<game::PlayerView*> views;
-        ActiveCopies(reg && reg->enemyController ? reg->enemyController->enemyPool.get() : nullptr, views);
-        for (game::PlayerView* v : views) {
-            if (!v->isEnemy || v->isDead) continue;
+        static std::vector<game::Footballer*> views;
+        const game::EnemyController* enemies = w.First<game::EnemyController>();
+        ActiveCopies(enemies ? enemies->enemyPool.get() : nullptr, views);
+        for (game::Footballer* v : views) {
+            if (!v->isOpponent || v->fallen) continue;
             Vec3 d = v->gameObject().position() - p;
             d.y = 0;
             float dist = d.Length();
@@ -86,7 +88,8 @@ private:
         Vec3 want = away * 40.f + Vec3(heading.x, 0, heading.z) * kBot.keepHeading;
         if (nearest > kBot.calmRadius) {
             static std::vector<game::CoinView*> coins;
-            ActiveCopies(reg && reg->coinController ? reg->coinController->coinPool.get() : nullptr, coins);
+            const game::CoinController* coinSpawner = w.First<game::CoinController>();
+            ActiveCopies(coinSpawner ? coinSpawner->coinPool.get() : nullptr, coins);
             float best = kBot.coinRadius;
             Vec3 target{};
             for (game::CoinView* c : coins) {
@@ -107,9 +110,8 @@ private:
     void Step() {
         if (!on_) return;
         qv::World& w = qv::World::Current();
-        game::Controller* reg = game::Controller::self.get();
-        game::PlayerView* player =
-            reg && reg->playerController ? reg->playerController->pv.get() : nullptr;
+        game::PlayerController* lives = w.First<game::PlayerController>();
+        game::Footballer* player = lives ? lives->footballer.get() : nullptr;
         // The joystick is looked up again only when the one found last is gone or hidden.
         if (!stick_ || !stick_->activeInHierarchy() || stick_->pendingDestroy()) stick_ = w.Find("Joystick");
         qv::GameObject* stick = stick_.get();
@@ -141,14 +143,10 @@ private:
     qv::Vec2 at_{};
 };
 
-Bot& TheBot() {
-    static Bot bot;
-    return bot;
-}
-
-const bool kRegistered = [] {
-    app::Autopilot::Register([](bool on) { TheBot().Switch(on); });
-    return true;
-}();
-
 }  // namespace
+
+void app::RegisterBot() {
+    // The driver keeps the autopilot (and with it the bot) for the run of the program.
+    auto bot = std::make_shared<Bot>();
+    Autopilot::Register([bot](bool on) { bot->Switch(on); });
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 
 #include "engine/core/log.h"
 #include "engine/routine/routine.h"
@@ -134,6 +135,7 @@ void World::OnComponentAttached(Component& c) {
     components_.push_back(&c);
     for (int k = 0; k < 2; ++k)
         if (c.steps_ & (1u << k)) steps_[k].Add(c, c.stepSlot_[k]);
+    byClass_[std::type_index(typeid(c))].push_back(&c);
     GameObject& o = *c.object_;
     if (o.inBuild_ || !o.activeInHierarchy_ || o.pendingDestroy_) return;
     c.created_ = true;
@@ -208,6 +210,7 @@ void World::DestroyNow(GameObject* obj) {
     }
     for (auto& c : obj->components_) {
         c->StopAllRoutines();
+        Unlist(*c);
         c->destroyed_ = true;
         c->MarkDead();
         graveyard_.push_back(std::move(c));
@@ -231,6 +234,7 @@ void World::DestroyComponentNow(Component* c) {
     if (c->live_) ComponentLeftLive(*c);
     if (c->created_) c->OnDestroy();
     c->StopAllRoutines();
+    Unlist(*c);
     c->destroyed_ = true;
     c->MarkDead();
     auto& list = c->object_->components_;
@@ -241,6 +245,15 @@ void World::DestroyComponentNow(Component* c) {
             break;
         }
     componentsDirty_ = true;
+}
+
+void World::Unlist(Component& c) {
+    auto it = byClass_.find(std::type_index(typeid(c)));
+    if (it == byClass_.end()) return;
+    // Searched from the back: a clear destroys the newest objects first.
+    auto& list = it->second;
+    auto at = std::find(list.rbegin(), list.rend(), &c);
+    if (at != list.rend()) list.erase(std::next(at).base());
 }
 
 void World::FlushDestroys() {

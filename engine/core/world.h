@@ -16,6 +16,10 @@
 // Within a phase, objects run in creation order. Engine modules (physics, tweens, UI,
 // render, audio) hook into phases as WorldModules; the core knows none of them.
 //
+// Components find each other through the world: World::First<T>() is the first live
+// component of a class, in O(1), for the one-of-a-kind parts of a scene (a manager, a
+// page, a dialog); Find looks up objects by name path.
+//
 // There is one current World (World::Current()); static helpers such as Time, Input and
 // Screen read it. Main thread only.
 #include <cstdint>
@@ -101,6 +105,15 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const;
     template <class T>
     void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
+    // The first component of exactly the class T (not of a class derived from it) that
+    // was attached to this world and is not destroyed yet, in attach order; null when
+    // there is none. Components on inactive objects count, and so do those of a build
+    // whose hooks have not run yet, so any hook of a scene finds every component the
+    // scene was built with. A component counts until its destroy runs (phase 11), as a
+    // Ref to it does. O(1): the world keeps a list per class; attaching a component costs
+    // a hash look-up, destroying one a search of its class's list.
+    template <class T>
+    T* First() const;
 
     // ---- scenes
     using SceneBuilder = std::function<void(World&)>;
@@ -203,6 +216,9 @@ private:
     std::vector<std::shared_ptr<RoutineState>> routineWaiters_, eofWaiters_, routineScratch_;
     std::vector<std::pair<Phase, std::function<void()>>> hooks_;
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldModule>>> modules_;
+    // Live components by their own class, in attach order (World::First).
+    std::unordered_map<std::type_index, std::vector<Component*>> byClass_;
+    void Unlist(Component& c);
     SceneBuilder sceneBuilder_;
     FrameTime time_;
     InputState input_;
@@ -268,6 +284,13 @@ T* World::FindObjectOfType(bool includeInactive) const {
         if (auto* t = dynamic_cast<T*>(c)) return t;
     }
     return nullptr;
+}
+
+template <class T>
+T* World::First() const {
+    auto it = byClass_.find(std::type_index(typeid(T)));
+    if (it == byClass_.end() || it->second.empty()) return nullptr;
+    return static_cast<T*>(it->second.front());
 }
 
 template <class T>

@@ -74,7 +74,19 @@ void RoutineState::Resume(const std::shared_ptr<RoutineState>& ref) {
     if (s->done || !s->handle) return;
     s->running = true;
     s->wait = Wait::None;
-    s->handle.resume();
+    try {
+        s->handle.resume();
+    } catch (const ProgrammerError&) {
+        // The routine ended with a fault of the program (unhandled_exception let it
+        // through): its frame sits at its final suspend point. It ends like any other,
+        // then the fault goes on.
+        s->running = false;
+        auto h = s->handle;
+        s->handle = {};
+        h.destroy();
+        s->Finish();
+        throw;
+    }
     s->running = false;
     if (s->done) {
         // Finished: FinalAwaiter already woke the waiters; the frame sits at its final
@@ -130,6 +142,8 @@ void Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
 void Routine::promise_type::unhandled_exception() {
     try {
         throw;
+    } catch (const ProgrammerError&) {
+        throw;  // the routine stays suspended at its end; its runner destroys it
     } catch (const std::exception& e) {
         Log::Write(std::string("A routine ended with an exception: ") + e.what());
     } catch (...) {

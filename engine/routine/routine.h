@@ -19,6 +19,9 @@
 // A routine stops for good when its runner component is disabled or destroyed or the
 // runner's object becomes inactive; whatever it drives keeps its last value. An exception
 // that escapes a routine ends that routine and is written to the log; the game goes on.
+// A ProgrammerError is the exception to that: a fault of the program itself (a scene
+// wired wrong) goes on up to whoever started or resumed the routine, and so out of the
+// frame, which stops the program with its message.
 //
 // Memory: a routine's coroutine frame and its state come from a recycling pool (main
 // thread only, like routines themselves), so once as many routines have run at once as
@@ -26,6 +29,7 @@
 #include <coroutine>
 #include <cstddef>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -33,6 +37,11 @@
 namespace qv {
 
 class Component;
+
+// A fault of the program itself that it must not go on with (see the banner).
+struct ProgrammerError : std::logic_error {
+    using std::logic_error::logic_error;
+};
 
 namespace detail {
 // The routine pool: blocks of a size class are kept for reuse instead of being freed.

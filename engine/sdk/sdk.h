@@ -19,8 +19,9 @@
 //  - Reset() (run by Program::Restart through AtRestart) forgets what a relaunch would
 //    forget: started SDKs, loaded and shown videos, the signed-in player, the share count,
 //    pending answers. Files on disk, granted permissions and the driver's settings stay.
-//  - The script driver controls their answers through HandleDriverCommand and reads them
-//    through GetDriverState and social::TakeEvents.
+//  - The script driver controls their answers through their own calls (ads::SetFill,
+//    games::SetSignInAnswer, permission::SetAnswer, ...; the driver's words for them are
+//    read in app/) and reads them through GetDriverState and social::TakeEvents.
 // Main thread only.
 #include <filesystem>
 #include <string>
@@ -38,15 +39,6 @@ const std::filesystem::path& DataFolder();
 void Reset();
 
 // ---- script driver ------------------------------------------------------------------
-// Runs a stand-in command given as words ({"ads", "delay", "0.25"}):
-//   ads fill | ads nofill | ads delay S | ads end reward | ads end close | ads finish
-//   signin ok | signin fail
-//   permission granted | permission denied-once | permission denied-forever
-// Returns "" when done, otherwise what is wrong with the command.
-std::string HandleDriverCommand(const std::vector<std::string>& words);
-// The first words HandleDriverCommand understands, for the driver's command table.
-const std::vector<std::string>& DriverCommandNames();
-
 struct DriverState {
     bool adsAvailable = false;  // the last created rewarded video is loaded
     bool adsShowing = false;    // a video is on screen

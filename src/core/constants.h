@@ -1,63 +1,67 @@
 #pragma once
-// Shared constants: physics layers, stored settings keys, resource folders, and a few
-// named vectors the screens share.
-#include "engine/core/math.h"
-#include "services/settings.h"
-
+// The game's shared names, one constant each: the physics layers of the trigger
+// colliders, the keys of the stored settings and the resource folders of the item
+// records. The keys and folders are data (stored on players' devices, named by the
+// content) and never change; an item's own id ("shirt_2") is its owned flag's key.
 namespace game {
 
-struct CONSTANT {
-    static constexpr int PLAYER_LAYER = 8;
-    static constexpr int PLATFORM_LAYER = 9;
-    static constexpr int RUBY_LAYER = 10;
+// Layers of the trigger colliders; the contact rules tell footballers and coins apart by
+// them (match/footballer.h).
+namespace layers {
+constexpr int kFootballer = 8;  // the player's footballer
+constexpr int kOpponent = 9;
+constexpr int kCoin = 10;
+}  // namespace layers
 
-    static constexpr const char* BEST_SCORE_KEY = "best_score_key";
+namespace keys {
+constexpr const char* kCoins = "VIRTUAL_CURRENCY";   // integer: the coin balance
+constexpr const char* kBestScore = "best_score_key";  // integer
+// String: the id of the selected item of each kind.
+constexpr const char* kShirt = "SHIRT_PREFAB_KEY";
+constexpr const char* kBody = "BODY_PREFAB_KEY";
+constexpr const char* kPant = "PANT_PREFAB_KEY";
+constexpr const char* kShoe = "SHOE_PREFAB_KEY";
+constexpr const char* kShock = "SHOCK_PREFAB_KEY";
+constexpr const char* kHair = "HAIR_PREFAB_KEY";
+constexpr const char* kStadium = "STADIUM_PREFAB_KEY";
+constexpr const char* kSoundOff = "isSound";                 // integer: 0 sound on (also when missing), 1 off
+constexpr const char* kDailyOfferTime = "DAILY_OFFER_TIME";  // stamp: the free gift's clock
+constexpr const char* kDailyRateTime = "DAILY_RATE_TIME";    // stamp: the rating prompt's clock
+constexpr const char* kFirstTimeOffer = "FIRST_TIME_OFFER";  // integer: 1 once the first gift was taken
+constexpr const char* kAlreadyRated = "ALREADY_RATED";       // integer: 1 once the player chose to rate
+constexpr const char* kSignInFailed = "CS_IS_LOGGED_IN";     // integer: 1 the last sign-in failed or signed out
+}  // namespace keys
 
-    // How long the phone buzzes, in milliseconds, when a life is lost and for a new best.
-    static constexpr int LIFE_LOST_BUZZ_MS = 120;
-    static constexpr int NEW_BEST_BUZZ_MS = 60;
+// Resource folders: an item's record is loaded from its kind's folder followed by its id.
+namespace folders {
+constexpr const char* kShirt = "Prefabs/Shirt/";
+constexpr const char* kBody = "Prefabs/Body/";
+constexpr const char* kPant = "Prefabs/Pant/";
+constexpr const char* kShoe = "Prefabs/Shoe/";
+constexpr const char* kShock = "Prefabs/Shock/";
+constexpr const char* kHair = "Prefabs/Hair/";
+constexpr const char* kStadium = "Prefabs/Stadium/";
+// Every item again, for the random unlock of the game-over page.
+constexpr const char* kUnlock = "Knives/";
+}  // namespace folders
 
-    static constexpr const char* SHIRT_PREFAB_KEY = "SHIRT_PREFAB_KEY";
-    static constexpr const char* BODY_PREFAB_KEY = "BODY_PREFAB_KEY";
-    static constexpr const char* PANT_PREFAB_KEY = "PANT_PREFAB_KEY";
-    static constexpr const char* SHOE_PREFAB_KEY = "SHOE_PREFAB_KEY";
-    static constexpr const char* SHOCK_PREFAB_KEY = "SHOCK_PREFAB_KEY";
-    static constexpr const char* HAIR_PREFAB_KEY = "HAIR_PREFAB_KEY";
-    static constexpr const char* STADIUM_PREFAB_KEY = "STADIUM_PREFAB_KEY";
-
-    static constexpr const char* SHIRT_PREFAB_PATH = "Prefabs/Shirt/";
-    static constexpr const char* BODY_PREFAB_PATH = "Prefabs/Body/";
-    static constexpr const char* PANT_PREFAB_PATH = "Prefabs/Pant/";
-    static constexpr const char* SHOE_PREFAB_PATH = "Prefabs/Shoe/";
-    static constexpr const char* SHOCK_PREFAB_PATH = "Prefabs/Shock/";
-    static constexpr const char* HAIR_PREFAB_PATH = "Prefabs/Hair/";
-    static constexpr const char* STADIUM_PREFAB_PATH = "Prefabs/Stadium/";
-    static constexpr const char* KNIFE_PATH = "Knives/";
-
-    // The games-service leaderboard and the three links of the link buttons: the game's
-    // rating page, the maker's social page, the maker's store page. Their values are
-    // settings, kept with the other outside names in services/settings.h.
-    static constexpr const char* LEADERBOARD_ID = GameSettings::LEADERBOARD_ID;
-    static constexpr const char* RATE_URL = GameSettings::RATE_URL;
-    static constexpr const char* FB_PAGE = GameSettings::FB_PAGE;
-    static constexpr const char* MORE = GameSettings::MORE;
+// The item kinds: each one's selection key, resource folder and default item (the first
+// of its kind in the catalogue, owned by every player from the first start).
+struct ItemKindNames {
+    const char* key;
+    const char* folder;
+    const char* defaultItem;
 };
-
-struct LAYERS {
-    static constexpr int PLAYER_LAYER = CONSTANT::PLAYER_LAYER;
-    static constexpr int PLATFORM_LAYER = CONSTANT::PLATFORM_LAYER;
-    static constexpr int RUBY_LAYER = CONSTANT::RUBY_LAYER;
-};
-
-struct PV {
-    static constexpr qv::Vec3 v_0_0_0{0, 0, 0};
-    static constexpr qv::Vec3 v_1_1_1{1, 1, 1};
-    static constexpr qv::Vec3 v_1p2{1.2f, 1.2f, 1.2f};
-};
-
-struct Vect {
-    static constexpr qv::Vec3 up{0, 1, 0};
-    static constexpr qv::Vec3 zero{0, 0, 0};
-};
+namespace kinds {
+constexpr ItemKindNames kShirt{keys::kShirt, folders::kShirt, "shirt_1"};
+constexpr ItemKindNames kBody{keys::kBody, folders::kBody, "body_1"};
+constexpr ItemKindNames kPant{keys::kPant, folders::kPant, "pant_1"};
+constexpr ItemKindNames kShock{keys::kShock, folders::kShock, "shocks_1"};
+constexpr ItemKindNames kShoe{keys::kShoe, folders::kShoe, "shoe_1"};
+constexpr ItemKindNames kHair{keys::kHair, folders::kHair, "hair_1"};
+constexpr ItemKindNames kStadium{keys::kStadium, folders::kStadium, "stadium_1"};
+// In the order the defaults are granted.
+constexpr const ItemKindNames* kAll[] = {&kShirt, &kBody, &kPant, &kShock, &kShoe, &kStadium, &kHair};
+}  // namespace kinds
 
 }  // namespace game

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "core/wiring.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/sdk/ads.h"
 #include "services/settings.h"
 
@@ -10,9 +12,13 @@ namespace game {
 
 namespace ads = qv::sdk::ads;
 
-void AdService::OnCreate() {
-    if (!Instance) Instance = this;
+void ShownVideo::Answer(bool rewarded) {
+    Callback cb = std::move(onEnd);
+    onEnd = nullptr;
+    if (cb) cb(rewarded);
 }
+
+void AdService::OnCreate() { shown_ = &Needed<ShownVideo>(*this, "AdService", "ShownVideo"); }
 
 void AdService::OnStart() { Init(); }
 
@@ -31,9 +37,11 @@ void AdService::Init() {
 void AdService::InitRewardedAd() {
     rewardedAd = ads::RewardedAd::Create(AndroidRewardedID);
     // The handlers hold a live-checked reference to this service, which only retries and
-    // loads the next video. The end of a video is answered without it: a video that
-    // outlives this service (the scene reloads while it plays) still pays its caller.
+    // loads the next video. The end of a video is answered through the run's ShownVideo:
+    // a video that outlives this service (the scene reloads while it plays) still pays
+    // its caller.
     qv::Ref<AdService> self(this);
+    qv::Ref<ShownVideo> shown = shown_;
     ads::RewardedAd* ad = rewardedAd.get();
     rewardedAd->OnAdFailedToLoad.Add(
         [self](const ads::AdError&) {
@@ -41,34 +49,36 @@ void AdService::InitRewardedAd() {
         },
         this);
     rewardedAd->OnUserEarnedReward.Add(
-        [ad](const ads::Reward&) {
-            if (shownAd.get().get() == ad) OnRewardedAdFinished();
+        [shown, ad](const ads::Reward&) {
+            if (shown && shown->ad.get() == ad) shown->Answer(true);
         },
         this);
     rewardedAd->OnAdClosed.Add(
-        [self, ad] {
-            if (shownAd.get().get() != ad) return;
+        [self, shown, ad] {
+            if (!shown || shown->ad.get() != ad) return;
             // Held until the answer is given and the handlers are removed.
-            std::shared_ptr<ads::RewardedAd> closed = std::move(shownAd.get());
-            shownAd = nullptr;
-            Answer(false);
+            std::shared_ptr<ads::RewardedAd> closed = std::move(shown->ad);
+            shown->ad = nullptr;
+            shown->Answer(false);
             if (self) self->OnRewardedAdClosed(*closed);
         },
         this);
     rewardedAd->Load({});
 }
 
-void AdService::ShowVideoAd(Callback onRewarded) {
+void AdService::ShowVideoAd(Callback onEnd) {
     if (!rewardedAd || !rewardedAd->IsLoaded()) return;
     rewardedAd->Show();
     if (rewardedAd->IsLoaded()) return;  // not shown: another video is on screen
-    shownAd = rewardedAd;
-    isRewarded = std::move(onRewarded);
+    shown_->ad = rewardedAd;
+    shown_->onEnd = std::move(onEnd);
 }
 
-bool AdService::IsVideoAvailable() {
-    AdService* s = Instance.get();
-    return s && s->rewardedAd && s->rewardedAd->IsLoaded();
+bool AdService::IsVideoAvailable() const { return rewardedAd && rewardedAd->IsLoaded(); }
+
+bool AdService::IsVideoAvailable(const qv::World& world) {
+    const AdService* s = world.First<AdService>();
+    return s && s->IsVideoAvailable();
 }
 
 void AdService::OnRewardedAdFailedToLoad() {
@@ -76,18 +86,9 @@ void AdService::OnRewardedAdFailedToLoad() {
 }
 
 qv::Routine AdService::LoadRewardedAdAgain() {
-    co_await qv::WaitSeconds{2.0};
+    co_await qv::WaitSeconds{def.retrySeconds};
     InitRewardedAd();
 }
-
-void AdService::Answer(bool rewarded) {
-    // Cleared before the call: a callback that shows the next video stores a new one.
-    Callback cb = std::move(isRewarded.get());
-    isRewarded = nullptr;
-    if (cb) cb(rewarded);
-}
-
-void AdService::OnRewardedAdFinished() { Answer(true); }
 
 void AdService::OnRewardedAdClosed(ads::RewardedAd& ad) {
     ad.OnAdFailedToLoad.RemoveOwner(this);

@@ -1,35 +1,49 @@
 #pragma once
 // Rewarded video adverts: starts the advertising SDK and keeps one rewarded video ready
-// at all times (retrying two seconds after a failed load, loading the next one as soon as
-// one has been shown). A shown video reports exactly once whether the reward was earned,
-// to the callback given to ShowVideoAd. That holds even when the scene, and with it this
-// service and the page that asked, is rebuilt while the video is on screen: the video on
-// screen and its callback belong to the run of the program, not to the component, and the
-// callback is cleared before it is called.
+// at all times (retrying AdDef::retrySeconds after a failed load, loading the next one as
+// soon as one has been shown). A shown video reports exactly once whether the reward was
+// earned, to the callback given to ShowVideoAd. That holds even when the scene, and with
+// it this service and the page that asked, is rebuilt while the video is on screen: the
+// video on screen and its callback are kept by ShownVideo, which lasts for the run of the
+// program (on the scene's lasting root), and the callback is cleared before it is called.
+//
+// Wiring: AdService needs the scene's ShownVideo (checked when created).
 #include <memory>
 #include <string>
 
 #include "core/types.h"
 #include "engine/core/object.h"
-#include "engine/core/program.h"
 #include "engine/routine/routine.h"
 
+namespace qv {
+class World;
+}
 namespace qv::sdk::ads {
 class RewardedAd;
 }
 
 namespace game {
 
+// The video on screen and the callback it answers.
+class ShownVideo final : public qv::Component {
+public:
+    std::shared_ptr<qv::sdk::ads::RewardedAd> ad;  // kept alive until it closes
+    Callback onEnd;
+
+    // Calls the callback of the video on screen, once (it is cleared first: a callback
+    // that shows the next video stores a new one).
+    void Answer(bool rewarded);
+};
+
+struct AdDef {
+    double retrySeconds = 2;  // after a failed load
+};
+
 class AdService : public qv::Component {
 public:
-    static inline qv::Ref<AdService> Instance;
-
+    AdDef def;
     std::string AndroidRewardedID;
-    std::string iOSRewardedID;
     std::shared_ptr<qv::sdk::ads::RewardedAd> rewardedAd;
-    // The callback of the video on screen, and that video (kept alive until it closes).
-    static inline qv::Static<Callback> isRewarded;
-    static inline qv::Static<std::shared_ptr<qv::sdk::ads::RewardedAd>> shownAd;
 
     void OnCreate() override;
     void OnStart() override;
@@ -38,19 +52,18 @@ public:
     void InitRewardedAd();
     // Shows the loaded video; does nothing (and never calls back) when none is loaded or
     // the SDK shows another video.
-    void ShowVideoAd(Callback onRewarded);
-    static bool IsVideoAvailable();
+    void ShowVideoAd(Callback onEnd);
+    bool IsVideoAvailable() const;
+    // The scene's advert service has a video loaded.
+    static bool IsVideoAvailable(const qv::World& world);
 
     void OnRewardedAdFailedToLoad();
-    // The reward of the video on screen was earned: its callback gets true.
-    static void OnRewardedAdFinished();
     // `ad` closed: its callback gets false if it has not been called; the next video loads.
     void OnRewardedAdClosed(qv::sdk::ads::RewardedAd& ad);
 
 private:
     qv::Routine LoadRewardedAdAgain();
-    // Calls the callback of the video on screen, once.
-    static void Answer(bool rewarded);
+    qv::Ref<ShownVideo> shown_;
 };
 
 }  // namespace game

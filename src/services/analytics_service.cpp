@@ -21,9 +21,7 @@ void AnalyticsService::OnCreate() {
             else if (social::IsInitialized())
                 social::ActivateApp();
         },
-        [self](bool shown) {
-            if (self) self->OnGameShown(shown);
-        });
+        [](bool /*shown*/) {});
 }
 
 void AnalyticsService::InitCallback() {
@@ -34,8 +32,6 @@ void AnalyticsService::InitCallback() {
     social::ActivateApp();
     ReportToFacebook(GAME_START);
 }
-
-void AnalyticsService::OnGameShown(bool /*isGameShown*/) {}
 
 void AnalyticsService::ReportToFacebook(const char* eventName) {
     if (!social::IsInitialized()) return;

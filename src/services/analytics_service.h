@@ -2,6 +2,8 @@
 // Analytics events: starts the social-network SDK and reports named app events to it
 // (page changes, the offers shown, the buttons taken). Every event is a bare name; events
 // reported before the SDK is initialised are dropped.
+//
+// Wiring: none; it needs nothing from the scene.
 #include "engine/core/object.h"
 
 namespace game {
@@ -12,7 +14,7 @@ public:
     static constexpr const char* MENU_SCENE = "menu_scene";
     static constexpr const char* GAME_PLAY_SCENE = "game_play_scene";
     static constexpr const char* GAME_OVER_SCENE = "game_over_scene";
-    static constexpr const char* REVIVIAL_SCENE = "revival_scene";
+    static constexpr const char* REVIVAL_SCENE = "revival_scene";
     static constexpr const char* PURCHASE_SCENE = "purchase_scene";
     static constexpr const char* COIN_VIDEO_OFFERED_FROM_GAMEOVER = "coin_video_offered_from_gameover";
     static constexpr const char* FREE_GIFT_OFFERED = "free_gift_offered";
@@ -29,10 +31,8 @@ public:
     void OnCreate() override;
 
     static void ReportToFacebook(const char* eventName);
-    static void Report(const char* sceneName) { ReportToFacebook(sceneName); }
 
     void InitCallback();
-    void OnGameShown(bool isGameShown);
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/constants.h"
+#include "core/wiring.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/headless/headless.h"
@@ -11,9 +12,9 @@
 #include "engine/sdk/network.h"
 #include "engine/sdk/share.h"
 #include "engine/storage/prefs.h"
-#include "gameplay/score_manager.h"
+#include "match/match_state.h"
+#include "match/score_manager.h"
 #include "services/settings.h"
-#include "ui/popup.h"
 
 namespace game {
 
@@ -28,8 +29,8 @@ constexpr const char* kPermissionNames[] = {
     "WRITE_CONTACTS", "WRITE_EXTERNAL_STORAGE"};
 
 void ShowNetworkNotice() {
-    if (PopUp* p = PopUp::Instance.get())
-        p->Open("", "THERE WAS A PROBLEM CONNECTING TO NETWORK!", "", "OK", false, [](bool) {}, [](bool) {});
+    SocialService* s = qv::World::Current().First<SocialService>();
+    if (s && s->ask) s->ask({"THERE WAS A PROBLEM CONNECTING TO NETWORK!", "", "OK", [](bool) {}, [](bool) {}});
 }
 }  // namespace
 
@@ -44,11 +45,10 @@ NativeActivity::NativeActivity() {
 }
 
 void NativeActivity::OnCreate() {
-    if (Instance && Instance.get() != this) {
+    if (world().First<NativeActivity>() != this) {
         qv::Destroy(&gameObject());
         return;
     }
-    Instance = this;
     gameObject().SetName("NativeActivity");
     gameObject().DontDestroyOnLoad();
 }
@@ -67,19 +67,19 @@ bool NativeActivity::IsPermissionDeniedForever(AndroidPermission permission) {
     return plugin.CallStatic<bool>("isPermissionDeniedForever", GetPermissionString(permission));
 }
 
-void NativeActivity::RequestPremission(AndroidPermission permission) {
+void NativeActivity::RequestPermission(AndroidPermission permission) {
     qv::sdk::NativeClass plugin(GameSettings::PERMISSION_PLUGIN_CLASS);
     plugin.CallStatic<void>("requestPermission", GetPermissionString(permission));
 }
 
 void NativeActivity::_OnPermissionGranted(const std::string& permission) {
-    OnPermissionGranted->Raise(permission);
+    OnPermissionGranted.Raise(permission);
 }
 void NativeActivity::_OnPermissionDeniedOnce(const std::string& permission) {
-    OnPermissionDeniedOnce->Raise(permission);
+    OnPermissionDeniedOnce.Raise(permission);
 }
 void NativeActivity::_OnPermissionDeniedForever(const std::string& permission) {
-    OnPermissionDeniedForever->Raise(permission);
+    OnPermissionDeniedForever.Raise(permission);
 }
 
 // ---- SocialService -----------------------------------------------------------------------
@@ -88,53 +88,55 @@ SocialService::SocialService() {
     for (int i = 0; i < 7; ++i) ACHIEVEMENT_IDS[GameSettings::ACHIEVEMENT_SCORES[i]] = GameSettings::ACHIEVEMENT_IDS[i];
 }
 
-void SocialService::OnCreate() {
-    if (!Instance) Instance = this;
-}
+void SocialService::OnCreate() { native_ = &Needed<NativeActivity>(*this, "SocialService", "NativeActivity"); }
 
 void SocialService::OnStart() {
     CheckLogin();
-    NativeActivity::OnPermissionGranted->Add([this](const std::string& p) { OnPermissionGranted(p); }, this);
-    NativeActivity::OnPermissionDeniedOnce->Add([this](const std::string& p) { OnPermissionDeniedOnce(p); }, this);
-    NativeActivity::OnPermissionDeniedForever->Add([this](const std::string& p) { OnPermissionDeniedForever(p); },
-                                                   this);
+    NativeActivity& native = *native_;
+    native.OnPermissionGranted.Add([this](const std::string& p) { OnPermissionGranted(p); }, this);
+    native.OnPermissionDeniedOnce.Add([this](const std::string& p) { OnPermissionDeniedOnce(p); }, this);
+    native.OnPermissionDeniedForever.Add([this](const std::string& p) { OnPermissionDeniedForever(p); }, this);
 }
 
 void SocialService::OnDestroy() {
-    // The permission events are static: an answer must not reach a service that is gone.
-    NativeActivity::OnPermissionGranted->RemoveOwner(this);
-    NativeActivity::OnPermissionDeniedOnce->RemoveOwner(this);
-    NativeActivity::OnPermissionDeniedForever->RemoveOwner(this);
+    // The bridge outlives the scene: an answer must not reach a service that is gone.
+    if (NativeActivity* native = native_.get()) {
+        native->OnPermissionGranted.RemoveOwner(this);
+        native->OnPermissionDeniedOnce.RemoveOwner(this);
+        native->OnPermissionDeniedForever.RemoveOwner(this);
+    }
 }
 
 void SocialService::CheckLogin() {
-    if (qv::Prefs::GetInt(IS_LOGGED_IN) == 0) Login([](bool) {});
+    if (qv::Prefs::GetInt(keys::kSignInFailed) == 0) Login([](bool) {});
 }
 
-void SocialService::Login(Callback success) {
+void SocialService::Login(Callback onSignedIn) {
     if (games::IsAuthenticated()) {
-        if (success) success(true);
+        if (onSignedIn) onSignedIn(true);
         return;
     }
-    games::Authenticate([success](bool ok) {
+    games::Authenticate([onSignedIn](bool ok) {
         if (ok) {
-            qv::Prefs::SetInt(IS_LOGGED_IN, 0);
-            if (success) success(true);
+            qv::Prefs::SetInt(keys::kSignInFailed, 0);
+            if (onSignedIn) onSignedIn(true);
             SetScore(ScoreManager::GetBestScore());
         } else {
-            qv::Prefs::SetInt(IS_LOGGED_IN, 1);
-            if (success) success(false);
+            qv::Prefs::SetInt(keys::kSignInFailed, 1);
+            if (onSignedIn) onSignedIn(false);
         }
     });
 }
 
 void SocialService::SetScore(int score) {
     if (!games::IsAuthenticated()) return;
-    games::ReportScore(score, CONSTANT::LEADERBOARD_ID, [](bool) {});
+    games::ReportScore(score, GameSettings::LEADERBOARD_ID, [](bool) {});
 }
 
 void SocialService::UnlockAchievement() {
-    auto it = ACHIEVEMENT_IDS.find(ScoreManager::score);
+    const MatchState* state = world().First<MatchState>();
+    if (!state) return;
+    auto it = ACHIEVEMENT_IDS.find(state->score());
     if (it != ACHIEVEMENT_IDS.end()) UnlockAchievement(it->second);
 }
 
@@ -162,7 +164,7 @@ void SocialService::ShowLeaderBoard() { ShowSignedIn(&games::ShowLeaderboardUI);
 
 void SocialService::ShowAchievement() { ShowSignedIn(&games::ShowAchievementsUI); }
 
-void SocialService::LogOut() { qv::Prefs::SetInt(IS_LOGGED_IN, 1); }
+void SocialService::LogOut() { qv::Prefs::SetInt(keys::kSignInFailed, 1); }
 
 void SocialService::Share(bool requestPermission) {
     if (!requestPermission || NativeActivity::IsPermitted(AndroidPermission::WRITE_EXTERNAL_STORAGE)) {
@@ -170,7 +172,7 @@ void SocialService::Share(bool requestPermission) {
         return;
     }
     awaitingPermission_ = true;
-    NativeActivity::RequestPremission(AndroidPermission::WRITE_EXTERNAL_STORAGE);
+    NativeActivity::RequestPermission(AndroidPermission::WRITE_EXTERNAL_STORAGE);
 }
 
 void SocialService::Share(const std::string& title, const std::string& message) {
@@ -187,14 +189,14 @@ void SocialService::OnPermissionDeniedOnce(const std::string&) {
     if (!awaitingPermission_) return;
     awaitingPermission_ = false;
     qv::Ref<SocialService> self(this);
-    if (PopUp* p = PopUp::Instance.get())
-        p->Open("", "TO SHARE SCREENSHOT WE NEED READ AND WRITE PERMISSION!", "ACCEPT", "SHARE ANYWAY", false,
-                [self](bool) {
-                    if (self) self->Share(true);
-                },
-                [self](bool) {
-                    if (self) self->Share(false);
-                });
+    if (ask)
+        ask({"TO SHARE SCREENSHOT WE NEED READ AND WRITE PERMISSION!", "ACCEPT", "SHARE ANYWAY",
+             [self](bool) {
+                 if (self) self->Share(true);
+             },
+             [self](bool) {
+                 if (self) self->Share(false);
+             }});
 }
 
 void SocialService::OnPermissionDeniedForever(const std::string&) {

@@ -1,16 +1,35 @@
 #include "sound/sound_manager.h"
 
+#include "core/constants.h"
 #include "engine/audio/audio.h"
 #include "engine/core/world.h"
 #include "engine/storage/prefs.h"
 #include "engine/tween/tween.h"
-#include "ui/screens.h"
+#include "match/game_manager.h"
 
 namespace game {
 
 void SoundManager::OnCreate() {
-    if (!Instance) Instance = this;
     CheckSound();
+    GameManager* match = world().First<GameManager>();
+    if (!match) return;
+    qv::Ref<SoundManager> self(this);
+    match->OnReset.Add(
+        [self] {
+            if (!self) return;
+            if (self->bg && !self->bg->isPlaying()) self->PlaySound(self->bg.get());
+            self->ResetSequence();
+        },
+        this);
+    match->OnGameOver.Add(
+        [self] {
+            if (self) self->StopBG(self->bg.get());
+        },
+        this);
+}
+
+void PlaySceneSound(const qv::Component& from, qv::Ref<qv::AudioSource> SoundManager::*which) {
+    if (SoundManager* sm = from.world().First<SoundManager>()) sm->PlaySound(sm->*which);
 }
 
 void SoundManager::PlaySound(qv::AudioSource* audio) {
@@ -20,23 +39,23 @@ void SoundManager::PlaySound(qv::AudioSource* audio) {
 }
 
 void SoundManager::CheckSound() {
-    isSound = qv::Prefs::GetInt(IS_SOUND) == 0;
-    UISound::UpdateSoundIcon(isSound);
+    isSound = qv::Prefs::GetInt(keys::kSoundOff) == 0;
+    OnSwitched.Raise(isSound);
 }
 
-void SoundManager::ToggleSound(Callback isSoundOn) {
+void SoundManager::ToggleSound(const Callback& onSwitched) {
     if (isSound) {
         isSound = false;
-        qv::Prefs::SetInt(IS_SOUND, 1);
-        if (isSoundOn) isSoundOn(false);
+        qv::Prefs::SetInt(keys::kSoundOff, 1);
+        if (onSwitched) onSwitched(false);
         if (bg) bg->Stop();
     } else {
         isSound = true;
-        qv::Prefs::SetInt(IS_SOUND, 0);
-        if (isSoundOn) isSoundOn(true);
+        qv::Prefs::SetInt(keys::kSoundOff, 0);
+        if (onSwitched) onSwitched(true);
     }
     PlaySound(bg.get());
-    UISound::UpdateSoundIcon(isSound);
+    OnSwitched.Raise(isSound);
 }
 
 void SoundManager::StopBG(qv::AudioSource* s) {
@@ -73,7 +92,7 @@ void SoundManager::ChangePitch(qv::AudioSource* source, float pitch, float durat
 }
 
 void Sound::OnEnable() {
-    if (SoundManager* sm = SoundManager::Instance.get()) sm->PlaySound(source.get());
+    if (SoundManager* sm = world().First<SoundManager>()) sm->PlaySound(source.get());
 }
 
 void Sound::OnUpdate() {

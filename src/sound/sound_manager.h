@@ -1,13 +1,18 @@
 #pragma once
 // The sound manager: the one place that plays the game's effects and its music, and the
-// owner of the sound switch (remembered across runs under "isSound": 0 on, 1 off).
-// Every other part plays a sound by handing one of the manager's sources to PlaySound;
-// the switch is tested there.
+// owner of the sound switch (remembered across runs under "isSound": 0 on, 1 off, read
+// again whenever a scene starts). Every other part plays a sound by handing one of the
+// manager's sources to PlaySound (or PlaySceneSound); the switch is tested there. The
+// music follows the match: it plays from each scene's start and winds down at game over.
+//
+// Wiring: the scene's GameManager, whose match the music follows, is optional (a manager
+// on its own plays what it is given). The "perfect" sequence, ChangePitch and the Sound
+// component are offered for effects the game's scene does not place.
 #include <vector>
 
 #include "core/types.h"
+#include "engine/core/event.h"
 #include "engine/core/object.h"
-#include "engine/core/program.h"
 #include "engine/routine/routine.h"
 
 namespace qv {
@@ -18,21 +23,22 @@ namespace game {
 
 class SoundManager : public qv::Component {
 public:
-    static inline qv::Ref<SoundManager> Instance;
-    static constexpr const char* IS_SOUND = "isSound";
-    // The sound switch: true when sound is on. Lives for the whole run of the program.
-    static inline qv::Static<bool> isSound{true};
-
     qv::Ref<qv::AudioSource> button, coin, bg, point, warning, celebrate, notEnoughVC, popUp, unlock;
     std::vector<qv::Ref<qv::AudioSource>> perfects;
     int index = 0;
+    // The sound switch: true when sound is on.
+    bool isSound = true;
+    // The switch was read or changed (true: on), for the sound button's icon.
+    qv::Event<bool> OnSwitched;
 
     void OnCreate() override;
 
     void PlaySound(qv::AudioSource* audio);
     void PlaySound(const qv::Ref<qv::AudioSource>& audio) { PlaySound(audio.get()); }
     void CheckSound();
-    void ToggleSound(Callback isSoundOn);
+    // Flips the switch and stores it; `onSwitched` hears the new state before the music
+    // starts or stops.
+    void ToggleSound(const Callback& onSwitched);
     void StopBG(qv::AudioSource* s);
     void PlayPerfectSound();
     void ResetSequence() { index = 0; }
@@ -41,6 +47,10 @@ public:
 private:
     qv::Routine IE_StopBG(qv::Ref<qv::AudioSource> s);
 };
+
+// Plays one of the scene's sounds (`&SoundManager::button`) through its sound manager;
+// nothing when the scene has none.
+void PlaySceneSound(const qv::Component& from, qv::Ref<qv::AudioSource> SoundManager::*which);
 
 // Plays its own sound once when switched on and switches its object off when it ends.
 class Sound : public qv::Component {

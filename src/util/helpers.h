@@ -3,7 +3,9 @@
 // switch it off when its particles are done or set the frame rate; a singleton base; a
 // list that reports its changes; and static helpers for angles, percentages, colours,
 // random picks, look rotations, transparent materials and UI hit tests.
-// Only XRotation is driven by other game code (the player spins the ball with it).
+// Only XRotation is driven by other game code (the player's view spins the ball with it);
+// the scene places YRotation on the coins. The rest is offered for content the game's
+// scene does not place.
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -84,17 +86,14 @@ private:
 
 std::string ShortTypeName(const std::type_info& t);
 
-// A base for one-of-a-kind components: Instance() returns the stored instance while it
-// lives, otherwise searches the scene for a T (and logs when there is none).
+// A base for one-of-a-kind components: Instance() returns the current world's T
+// (World::First) and logs when there is none. It keeps nothing of its own.
 template <class T>
 class Singleton : public qv::Component {
 public:
-    static inline qv::Ref<T> instance;
     static T* Instance() {
-        if (instance) return instance.get();
         T* found = nullptr;
-        if (qv::World* w = qv::World::CurrentOrNull()) found = w->FindObjectOfType<T>();
-        instance = found;
+        if (qv::World* w = qv::World::CurrentOrNull()) found = w->First<T>();
         if (!found)
             qv::Log::Write("An instance of " + ShortTypeName(typeid(T)) +
                            " is needed in the scene, but there is none.");
@@ -177,7 +176,7 @@ private:
 
 struct CMath {
     // Signed angle in degrees about y between two vectors (0 when either is zero).
-    static float GetAngle(qv::Vec3 angle1, qv::Vec3 angel2);
+    static float GetAngle(qv::Vec3 a, qv::Vec3 b);
     static float GetPercentage(float number);                    // 100 / number
     static int GetPercentage(int value, int percentageValue);   // value * pct / 100, truncated
 };

@@ -13,9 +13,9 @@
 
 namespace driver_runs {
 
-using testing_support::ReadFile;
-using testing_support::Run;
-using testing_support::Sandbox;
+using qvtest::ReadFile;
+using qvtest::Run;
+using qvtest::Sandbox;
 
 // Plays `text` with the driver in this process, on the program's current world.
 inline std::pair<int, std::string> PlayHere(const std::string& text, std::string* printed = nullptr) {

@@ -281,6 +281,45 @@ TEST_CASE("core: finding by path and by type") {
     CHECK(w.FindObjectOfType<Tracer>(true) == button->GetComponent<Tracer>());
 }
 
+TEST_CASE("core: the first component of a class is found through the world's registry") {
+    World w;
+    struct Base : Component {};
+    struct Derived : Base {};
+    w.SetSceneBuilder([](World& world) {
+        // Found from any hook of the build, whatever the creation order.
+        world.CreateObject("Late")->AddComponent<Tracer>("late");
+    });
+    CHECK(w.First<Tracer>() == nullptr);
+    auto* hidden = w.CreateObject("Hidden");
+    hidden->SetActive(false);
+    auto& asleep = hidden->AddComponent<Tracer>("asleep");  // no creation hook yet
+    auto& second = w.CreateObject("Second")->AddComponent<Tracer>("second");
+    CHECK(w.First<Tracer>() == &asleep);  // inactive objects count, in attach order
+    auto& derived = w.CreateObject("D")->AddComponent<Derived>();
+    CHECK(w.First<Derived>() == &derived);
+    CHECK(w.First<Base>() == nullptr);  // its own class only
+    w.Destroy(hidden);
+    CHECK(w.First<Tracer>() == &asleep);  // until the destroy runs, as a Ref
+    w.Frame(0.1);
+    CHECK(w.First<Tracer>() == &second);
+    w.Destroy(&second);
+    w.Frame(0.1);
+    CHECK(w.First<Tracer>() == nullptr);
+    // A scene load: the old scene's components leave the registry, the new one's join.
+    w.BuildScene();
+    Ref<Tracer> built = w.First<Tracer>();
+    REQUIRE(built);
+    CHECK(built->id == "late");
+    w.LoadScene(0);
+    w.Frame(0.1);
+    CHECK_FALSE(built);  // the old scene's went (the new one may reuse its memory)
+    REQUIRE(w.First<Tracer>() != nullptr);
+    CHECK(w.First<Tracer>()->id == "late");
+    w.Clear();
+    CHECK(w.First<Tracer>() == nullptr);
+    CHECK(w.First<Derived>() == nullptr);
+}
+
 TEST_CASE("core: transforms: parents, world values and look rotations (left-handed, y up)") {
     World w;
     auto* p = w.CreateObject("p");

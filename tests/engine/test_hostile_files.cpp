@@ -308,7 +308,7 @@ struct Leaderboard {
     Leaderboard() : file(place.data / "leaderboard.json") {
         qv::sdk::SetDataFolder(place.data);
         qv::sdk::Reset();
-        qv::sdk::HandleDriverCommand({"signin", "ok"});
+        qv::sdk::games::SetSignInAnswer(true);
     }
     ~Leaderboard() {
         qv::sdk::Reset();

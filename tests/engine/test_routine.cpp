@@ -45,6 +45,11 @@ struct Runner : Component {
         co_await NextFrame{};
         throw std::runtime_error("boom");
     }
+    Routine Faults(bool atOnce) {
+        if (atOnce) throw ProgrammerError("wired wrong");
+        co_await NextFrame{};
+        throw ProgrammerError("wired wrong later");
+    }
 };
 }  // namespace
 
@@ -116,6 +121,21 @@ TEST_CASE("routine: an escaping exception ends that routine only, with a log lin
     auto lines = Log::TakeNew();
     REQUIRE(lines.size() == 1);
     CHECK(lines[0].find("boom") != std::string::npos);
+}
+
+TEST_CASE("routine: a programmer error is not swallowed: it leaves the start call or the frame") {
+    World w;
+    auto* o = w.CreateObject("r");
+    auto& r = o->AddComponent<Runner>();
+    Log::TakeNew();
+    CHECK_THROWS_WITH_AS(r.StartRoutine(r.Faults(true)), "wired wrong", ProgrammerError);
+    r.StartRoutine(r.Faults(false));
+    CHECK_THROWS_WITH_AS(w.Frame(0.1), "wired wrong later", ProgrammerError);
+    CHECK(Log::TakeNew().empty());
+    // The runner still goes, its ended routines with it.
+    w.Destroy(o);
+    w.Frame(0.1);
+    CHECK(w.roots().empty());
 }
 
 TEST_CASE("routine: starting on an inactive component does nothing and says so") {

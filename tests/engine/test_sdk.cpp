@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/sdk_commands.h"
 #include "engine/core/clock.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
@@ -56,7 +57,7 @@ struct Fixture {
         std::vector<std::string> words;
         std::istringstream in(line);
         for (std::string w; in >> w;) words.push_back(w);
-        return sdk::HandleDriverCommand(words);
+        return app::RunStandInCommand(words);
     }
     void Frames(int n, double dt = 1.0 / 60) {
         for (int i = 0; i < n; ++i) world.Frame(dt);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/clock.h"
-#include "rewards/incentive_service.h"
+#include "pages/incentive_service.h"
 #include "tests/fuzz/fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

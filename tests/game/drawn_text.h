@@ -16,7 +16,7 @@
 #include "engine/gl/font.h"
 #endif
 
-namespace testing_support {
+namespace qvtest {
 
 // The metrics of the drawn faces.
 inline const qv::FontMetrics& DrawnFontMetrics() {
@@ -81,4 +81,4 @@ inline DrawnText DrawnTextOf(const qv::Text& t) {
     return out;
 }
 
-}  // namespace testing_support
+}  // namespace qvtest

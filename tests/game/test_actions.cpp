@@ -1,5 +1,5 @@
 // Timed transitions: the common pattern's timing, the members that differ from it, and
-// the noise behind the shake.
+// the noise behind the shake; a jump's landing and what each fade keeps.
 #include <doctest/doctest.h>
 
 #include <cmath>
@@ -9,9 +9,11 @@
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/render/particles.h"
 #include "engine/render/renderers.h"
 #include "engine/routine/routine.h"
 #include "engine/ui/ui.h"
+#include "fixture.h"
 #include "util/actions.h"
 
 using game::Actions;
@@ -256,3 +258,89 @@ TEST_CASE("noise: a permutation of 0..255, deterministic, about 0..1 and smooth"
     // Simplex noise is zero at lattice points: the result is exactly the midpoint there.
     CHECK(game::Util::Noise::GetNoise(0, 0, 0) == doctest::Approx(0.5f));
 }
+
+// ---- landings and colours ---------------------------------------------------------------
+
+namespace {
+struct BareRunner : qv::Component {};
+}  // namespace
+
+TEST_CASE("actions: Jump lands exactly on its end, even after a frame longer than the whole jump") {
+    struct Case {
+        Vec3 from, to;
+        double dt;  // one frame: with speed 10, carries the progress to dt * 10 / distance
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {1, 0, 0}, 0.25},   // progress 2.5: half a wave further on
+        {{0, 0, 0}, {1, 0, 0}, 0.15},   // progress 1.5: the wave is below the line
+        {{0, 0, 0}, {2, 0, 0}, 0.1},    // progress exactly 0.5, then 1
+        {{3, 1, 3}, {3, 1, 3}, 0.0},    // equal ends and a frame of no time
+        {{3, 1, 3}, {3, 1, 3}, 0.1},    // equal ends
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.dt);
+        CAPTURE(c.to.x);
+        qvtest::TestWorld m("actions");
+        qv::GameObject* o = m.world.CreateObject("Ball");
+        auto& runner = o->AddComponent<BareRunner>();
+        m.world.Frame(c.dt);
+        runner.StartRoutine(Actions::Jump(o, c.from, c.to, 10, 2));
+        for (int i = 0; i < 4; ++i) m.world.Frame(c.dt > 0 ? c.dt : 0.1);
+        CHECK(o->localPosition == c.to);
+    }
+}
+
+TEST_CASE("actions: every FadeTo member keeps red, green and blue and ends exactly on the alpha") {
+    // Each member's colour, read and written through the object it fades.
+    struct Member {
+        const char* name;
+        std::function<qv::Color&(qv::GameObject&)> colour;
+        std::function<qv::Routine(qv::GameObject&)> fade;  // to alpha 0.25 over 0.5 s
+    };
+    auto sprite = [](qv::GameObject& o) -> qv::SpriteRenderer& { return *o.GetComponent<qv::SpriteRenderer>(); };
+    const Member members[] = {
+        {"sprite renderer", [&](qv::GameObject& o) -> qv::Color& { return sprite(o).color; },
+         [&](qv::GameObject& o) { return Actions::FadeTo(&sprite(o), 0.25f, 0.5f); }},
+        {"object's sprite", [&](qv::GameObject& o) -> qv::Color& { return sprite(o).color; },
+         [](qv::GameObject& o) { return Actions::FadeTo(&o, 0.25f, 0.5f); }},
+        {"3D text", [](qv::GameObject& o) -> qv::Color& { return o.GetComponent<qv::TextMesh>()->color; },
+         [](qv::GameObject& o) { return Actions::FadeTo(o.GetComponent<qv::TextMesh>(), 0.25f, 0.5f); }},
+        {"UI text", [](qv::GameObject& o) -> qv::Color& { return o.GetComponent<qv::Text>()->color; },
+         [](qv::GameObject& o) { return Actions::FadeTo(o.GetComponent<qv::Text>(), 0.25f, 0.5f); }},
+        {"UI image", [](qv::GameObject& o) -> qv::Color& { return o.GetComponent<qv::Image>()->color; },
+         [](qv::GameObject& o) { return Actions::FadeTo(o.GetComponent<qv::Image>(), 0.25f, 0.5f); }},
+        {"particles", [](qv::GameObject& o) -> qv::Color& { return o.GetComponent<qv::ParticleSystem>()->main.startColor; },
+         [](qv::GameObject& o) { return Actions::FadeTo(o.GetComponent<qv::ParticleSystem>(), 0.25f, 0.5f); }},
+    };
+    for (const Member& mb : members) {
+        CAPTURE(std::string(mb.name));
+        qvtest::TestWorld m("actions");
+        qv::GameObject* canvas = m.world.CreateObject("Canvas");
+        canvas->AddComponent<qv::RectTransform>();
+        canvas->AddComponent<qv::Canvas>();
+        qv::GameObject* o = m.world.CreateObject("Faded");
+        o->AddComponent<qv::SpriteRenderer>();
+        o->AddComponent<qv::TextMesh>();
+        o->AddComponent<qv::ParticleSystem>().playOnAwake = false;
+        qv::GameObject* ui = m.world.CreateObject("Faded", canvas);
+        ui->AddComponent<qv::RectTransform>();
+        qv::GameObject* img = m.world.CreateObject("Faded", canvas);
+        img->AddComponent<qv::RectTransform>();
+        img->AddComponent<qv::Image>();
+        ui->AddComponent<qv::Text>();
+        std::string name = mb.name;
+        qv::GameObject& target = name == "UI text" ? *ui : name == "UI image" ? *img : *o;
+        auto& runner = m.world.CreateObject("Runner")->AddComponent<BareRunner>();
+        mb.colour(target) = {0.2f, 0.4f, 0.6f, 1};
+        m.world.Frame(0.125);
+        qv::RoutineHandle h = runner.StartRoutine(mb.fade(target));
+        // The first step is made at once: a quarter of the way from 1 to 0.25.
+        CHECK(mb.colour(target).a == doctest::Approx(0.8125f));
+        m.Frames(3, 0.125);
+        CHECK(mb.colour(target) == qv::Color(0.2f, 0.4f, 0.6f, 0.25f));
+        CHECK_FALSE(h.done());  // ends one frame after writing the target
+        m.world.Frame(0.125);
+        CHECK(h.done());
+    }
+}
+

@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
-#include "store/scroll_snap.h"
+#include "pages/scroll_snap.h"
 
 using game::ScrollSnapLayoutGroup;
 using Axis = ScrollSnapLayoutGroup::ScrollType;
@@ -74,7 +74,7 @@ struct Carousel {
 }  // namespace
 
 TEST_CASE("carousel: set-up builds the panels and configures the scroll input") {
-    Carousel k(3, 150, Axis::Verical);
+    Carousel k(3, 150, Axis::Vertical);
     qv::GameObject& self = k.c->gameObject();
     REQUIRE(k.c->contentPanel() != nullptr);
     REQUIRE(k.c->centerMarker() != nullptr);
@@ -197,7 +197,7 @@ TEST_CASE("carousel: the start position is used by the first layout and by every
     CHECK(k.c->contentPanel()->localPosition.x == doctest::Approx(-300));
 
     // Vertical: the item's y is taken, the other coordinates stay, and the log says so.
-    Carousel v(3, 120, Axis::Verical);
+    Carousel v(3, 120, Axis::Vertical);
     v.c->contentPanel()->localPosition = {7, 0, 0};
     qv::Log::TakeNew();
     v.c->MoveTo(v.items[1]);
@@ -233,7 +233,7 @@ TEST_CASE("carousel: items leaving the screen are hidden one per frame, and that
 TEST_CASE("carousel: the curve bends a column by steps from the current item") {
     for (bool right : {true, false}) {
         CAPTURE(right);
-        Carousel k(4, 150, Axis::Verical);
+        Carousel k(4, 150, Axis::Vertical);
         k.c->circular = true;
         k.c->rightCircular = right;
         k.c->curveAmount = 35;

@@ -1,20 +1,21 @@
 // Dialogs: the generic dialog's open and close timings and the moments it counts as open,
 // submit and cancel without animation, the revive box's synchronous close, buttons hidden
 // by empty labels; the reward dialog's kept label and kept callback, the coin dialog's
-// watch button and the C key; every button acting once per opening.
+// watch button and the C key; every button acting once per opening; the frames on which a
+// dialog counts as open and closed; a callback that opens the next dialog.
 #include <doctest/doctest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "fixture.h"
 #include "services/ad_service.h"
 #include "sound/sound_manager.h"
-#include "tests/game/flow_fixture.h"
 
-using flowtest::About;
-using flowtest::FlowWorld;
-using flowtest::kDt;
+using qvtest::About;
+using qvtest::kDt;
+using qvtest::TestWorld;
 
 namespace {
 
@@ -31,16 +32,16 @@ struct Calls {
 };
 
 // The dialogs with a sound manager whose `popUp` and `button` sources can be heard.
-struct DialogWorld : FlowWorld {
-    flowtest::Dialogs d;
+struct DialogWorld : TestWorld {
+    qvtest::Dialogs d;
     game::SoundManager* sound = nullptr;
-    explicit DialogWorld(const char* name) : FlowWorld(name) {
+    explicit DialogWorld(const char* name) : TestWorld(name) {
         qv::GameObject* o = Make("Sound");
         sound = &o->AddComponent<game::SoundManager>();
         sound->popUp = &MakeSource("PopUpSound");
         sound->button = &MakeSource("ButtonSound");
         o->SetActive(true);
-        d = flowtest::BuildDialogs(*this);
+        d = qvtest::BuildDialogs(*this);
         Frames(1);
     }
     game::PopUp& pop() { return *d.pop; }
@@ -209,15 +210,15 @@ TEST_CASE("coin dialog: the watch button shows only when a video is loaded as it
         qv::GameObject* o = w.Make("Ads");
         o->AddComponent<game::AdService>();
         o->SetActive(true);
-        if (c.loaded) REQUIRE(w.Until([] { return game::AdService::IsVideoAvailable(); }) >= 0);
-        REQUIRE(game::AdService::IsVideoAvailable() == c.loaded);
+        if (c.loaded) REQUIRE(w.Until([&] { return game::AdService::IsVideoAvailable(w.world); }) >= 0);
+        REQUIRE(game::AdService::IsVideoAvailable(w.world) == c.loaded);
         w.inc().OpenCoinPopUp();
         CHECK_FALSE(w.sound->popUp->isPlaying());
         CHECK(w.inc().coinPopUpBox->activeSelf());
         CHECK_FALSE(w.inc().popUpBox->activeSelf());
         CHECK(w.inc().watchAd->activeSelf() == c.loaded);
         w.Seconds(2);  // a video loads meanwhile: the open dialog does not change
-        CHECK(game::AdService::IsVideoAvailable());
+        CHECK(game::AdService::IsVideoAvailable(w.world));
         CHECK(w.inc().watchAd->activeSelf() == c.loaded);
         CHECK(w.inc().isOpen);
         CHECK(Near(w.inc().coinPopUpBox->localScale, {1, 1, 1}));
@@ -335,3 +336,106 @@ TEST_CASE("dialogs: a button acts once per opening; later taps until the next op
         }
     }
 }
+
+// ---- to the frame ----------------------------------------------------------------------
+
+namespace {
+
+// 1/20 s: every duration of the dialogs (0.2, 0.4 s) is a whole number of frames, so a
+// rule can be pinned to the frame.
+constexpr double kStep = 0.05;
+
+// Runs frames of kStep until `pred` holds (tested before each frame) and returns how many
+// frames that took; -1 after `limit` frames.
+template <class F>
+int FramesUntil(TestWorld& w, F pred, int limit = 200) {
+    for (int n = 0; n <= limit; ++n) {
+        if (pred()) return n;
+        w.world.Frame(kStep);
+    }
+    return -1;
+}
+
+// The dialogs, with a last frame of kStep so that the first step of a routine started by a
+// call is kStep too.
+struct StepWorld : DialogWorld {
+    explicit StepWorld(const char* name) : DialogWorld(name) { world.Frame(kStep); }
+};
+
+}  // namespace
+
+TEST_CASE("dialogs open and close on the frame: 0.2 s to count as open, 0.4 s to close") {
+    // The box's zoom takes its first step inside the call and ends in the frame after it
+    // reaches its target, which is when the dialog counts as open (4 frames of 0.05 s).
+    struct Case {
+        const char* name;
+        bool generic;
+        bool coin;
+    };
+    for (const Case& c : {Case{"generic", true, false}, Case{"reward", false, false}, Case{"coin", false, true}}) {
+        CAPTURE(c.name);
+        StepWorld w("frames");
+        auto isOpen = [&] { return c.generic ? w.pop().isOpen : w.inc().isOpen; };
+        if (c.generic)
+            w.pop().Open("", "RATE US?", "RATE", "LATER", false, nullptr, nullptr);
+        else if (c.coin)
+            w.inc().OpenCoinPopUp();
+        else
+            w.inc().Open("50 COINS!", "OK", false, nullptr);
+        CHECK(FramesUntil(w, isOpen) == 4);
+        bool called = false;
+        bool openAtCall = true;
+        game::Callback cb = [&](bool f) {
+            called = f;
+            openAtCall = isOpen();
+        };
+        if (c.generic)
+            w.pop().Close(cb);
+        else
+            w.inc().StartToClose(cb, c.coin);
+        // Two zooms of 4 steps each, each ending in the frame after its last step.
+        CHECK(FramesUntil(w, [&] { return !isOpen(); }) == 8);
+        CHECK(called);
+        CHECK_FALSE(openAtCall);
+    }
+}
+
+TEST_CASE("a dialog callback may open the next dialog, also when it runs before the close") {
+    // A dialog opened without animation calls its submit callback at once, from the
+    // dialog's own stored callback. A callback that opens the next dialog replaces that
+    // stored callback while it runs; the callback must still be whole to its end.
+    struct Case {
+        bool cancelAnimation;
+        bool submit;
+    };
+    for (const Case& c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+        CAPTURE(c.cancelAnimation);
+        CAPTURE(c.submit);
+        StepWorld w("chain");
+        std::vector<std::string> seen;
+        game::PopUp* pop = &w.pop();
+        // Both callbacks hold a text and read it after the next dialog is opened.
+        auto chain = [pop, &seen](std::string next) {
+            return [pop, &seen, next](bool) {
+                pop->Open("", next, "OK", "", false, nullptr, nullptr);
+                seen.push_back(next);
+            };
+        };
+        pop->Open("", "FIRST", "YES", "NO", c.cancelAnimation, chain(std::string(40, 's')),
+                  chain(std::string(40, 'c')));
+        REQUIRE(FramesUntil(w, [&] { return pop->isOpen; }) >= 0);
+        if (c.submit)
+            pop->Submit();
+        else
+            pop->Cancel();
+        w.Seconds(1.5, kStep);
+        REQUIRE(seen.size() == 1);
+        CHECK(seen[0] == std::string(40, c.submit ? 's' : 'c'));
+        CHECK(pop->details->text == seen[0]);
+        // The dialog opened by the callback ends up open (a close that was still running
+        // may hide it first; it then is opened again by nothing, so only check the text
+        // when the close came before the callback).
+        if (!(c.cancelAnimation && c.submit)) CHECK(pop->isOpen);
+    }
+}
+

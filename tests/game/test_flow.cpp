@@ -1,28 +1,38 @@
 // Game flow: the page manager's switches (timings with and without the loading panel, the
 // new page, lost second requests, the previous page), the keep-alive object across scene
 // loads, the navigation's reload behind its panel and the back-key rules, the fading
-// value, and the match's state machine through play, game over, replay and revive.
+// value, the match's state machine through play, game over, replay and revive, and the
+// real scene's wiring: every part found through the world and replaced by every reload.
 #include <doctest/doctest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "core/game_manager.h"
-#include "core/global_data.h"
-#include "core/navigation.h"
-#include "core/page_manager.h"
+#include "content/scene.h"
+#include "core/constants.h"
+#include "core/wiring.h"
+#include "dialogs/incentive_popup.h"
+#include "dialogs/popup.h"
 #include "engine/sdk/social.h"
 #include "engine/storage/prefs.h"
-#include "gameplay/score_manager.h"
+#include "fixture.h"
+#include "hud/hud.h"
+#include "match/enemy_controller.h"
+#include "match/game_manager.h"
+#include "match/match_state.h"
+#include "match/score_manager.h"
+#include "pages/navigation.h"
+#include "pages/page_manager.h"
+#include "pages/screens.h"
+#include "services/ad_service.h"
+#include "services/social_service.h"
 #include "sound/sound_manager.h"
-#include "tests/game/flow_fixture.h"
-#include "ui/screens.h"
 
-using flowtest::About;
-using flowtest::FlowWorld;
-using flowtest::kDt;
-using flowtest::TestScreen;
-using game::GlobalData;
+using qvtest::About;
+using qvtest::kDt;
+using qvtest::TestScreen;
+using qvtest::TestWorld;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -30,23 +40,40 @@ namespace {
 // ---- the page manager on a canvas, with the scene's menu page already in place --------
 
 struct Pages {
-    game::UI* ui = nullptr;
+    game::PageManager* ui = nullptr;
     qv::GameObject* canvas = nullptr;
     qv::Image* panel = nullptr;
     qv::Ref<qv::GameObject> menu;
 };
 
-Pages BuildPages(FlowWorld& w, float menuExit, const std::string& menuName = "MenuPage") {
+// The navigation as the scene builds it: its own canvas with a panel, hidden.
+game::Navigation& BuildNavigation(TestWorld& w, qv::Color panel = {0, 0, 0, 0}) {
+    qv::GameObject* root = w.Make("Navigation");
+    root->AddComponent<game::DontDestroy>();
+    auto& nav = root->AddComponent<game::Navigation>();
+    qv::GameObject* canvas = w.world.CreateObject("NavigationCanvas", root);
+    canvas->AddComponent<qv::RectTransform>();
+    nav.canvas = &canvas->AddComponent<qv::Canvas>();
+    nav.panel = &w.MakeImage("NavigationPanel", canvas, panel);
+    canvas->SetActive(false);
+    root->SetActive(true);
+    return nav;
+}
+
+// The page manager with its test pages, the game manager it follows and a navigation.
+Pages BuildPages(TestWorld& w, float menuExit, const std::string& menuName = "MenuPage") {
     Pages p;
+    w.Manager();
+    if (!w.world.First<game::Navigation>()) BuildNavigation(w);
     p.canvas = w.Make("Canvas");
     p.canvas->AddComponent<qv::RectTransform>(qv::Vec2{1080, 1920});
     auto& canvas = p.canvas->AddComponent<qv::Canvas>();
-    p.ui = &p.canvas->AddComponent<game::UI>();
+    p.ui = &p.canvas->AddComponent<game::PageManager>();
     p.ui->UICanvas = &canvas;
-    p.ui->menuPrefab = flowtest::TestPage("MenuPage", menuExit);
-    p.ui->gamePlayPrefab = flowtest::TestPage("GamePlayPage", 0.25f);
-    p.ui->gameOverPrefab = flowtest::TestPage("GameOverPage", 0);
-    p.ui->purchasePrefab = flowtest::TestPage("StorePage", 0);
+    p.ui->menuPrefab = qvtest::TestPage("MenuPage", menuExit);
+    p.ui->gamePlayPrefab = qvtest::TestPage("GamePlayPage", 0.25f);
+    p.ui->gameOverPrefab = qvtest::TestPage("GameOverPage", 0);
+    p.ui->purchasePrefab = qvtest::TestPage("StorePage", 0);
     qv::GameObject* menu = w.world.Instantiate(*p.ui->menuPrefab, p.canvas);
     menu->SetName(menuName);
     p.menu = menu;
@@ -73,12 +100,12 @@ TEST_CASE("page manager: a switch waits for the panel and the old page's exit, t
         CAPTURE(c.panel);
         CAPTURE(c.menuExit);
         CAPTURE(c.destroy);
-        FlowWorld w("switch");
+        TestWorld w("switch");
         Pages p = BuildPages(w, c.menuExit);
         w.Frames(1);
         qv::Ref<TestScreen> menu = ScreenOf(p.menu);
         REQUIRE(menu);
-        CHECK(menu->enableMessages == 1);
+        CHECK(menu->shownCalls == 1);
         const double panelIn = c.panel ? 0.2 : 0;
 
         p.ui->Show(p.ui->gamePlayPrefab, c.destroy, c.panel);
@@ -119,7 +146,7 @@ TEST_CASE("page manager: a switch waits for the panel and the old page's exit, t
 }
 
 TEST_CASE("page manager: a page that answers at once makes the whole switch happen inside Show") {
-    FlowWorld w("sync");
+    TestWorld w("sync");
     Pages p = BuildPages(w, 0);
     w.Frames(1);
     p.ui->Show(p.ui->gameOverPrefab, true, false);
@@ -132,7 +159,7 @@ TEST_CASE("page manager: a page that answers at once makes the whole switch happ
 }
 
 TEST_CASE("page manager: a Show during a switch is lost, and the next one after it works") {
-    FlowWorld w("lost");
+    TestWorld w("lost");
     Pages p = BuildPages(w, 0.3f);
     w.Frames(1);
     p.ui->Show(p.ui->gamePlayPrefab, true, false);
@@ -163,7 +190,7 @@ TEST_CASE("page manager: the previous page is the menu template only when the sc
     };
     for (const Case& c : {Case{"MenuPage", true}, Case{"MenuPage (scene)", false}}) {
         CAPTURE(c.menuName);
-        FlowWorld w("previous");
+        TestWorld w("previous");
         Pages p = BuildPages(w, 0, c.menuName);
         w.Frames(1);
         CHECK_FALSE(p.ui->previousActivePage);
@@ -175,20 +202,32 @@ TEST_CASE("page manager: the previous page is the menu template only when the sc
 }
 
 TEST_CASE("page manager: the page list holds the set templates in field order") {
-    FlowWorld w("list");
+    TestWorld w("list");
+    w.Manager();
+    BuildNavigation(w);
     qv::GameObject* o = w.Make("Canvas");
-    auto& ui = o->AddComponent<game::UI>();
-    ui.gameOverPrefab = flowtest::TestPage("GameOverPage", 0);
-    ui.menuPrefab = flowtest::TestPage("MenuPage", 0);
+    auto& ui = o->AddComponent<game::PageManager>();
+    ui.gameOverPrefab = qvtest::TestPage("GameOverPage", 0);
+    ui.menuPrefab = qvtest::TestPage("MenuPage", 0);
     o->SetActive(true);
     REQUIRE(ui.pages.size() == 2);
     CHECK(ui.pages[0] == ui.menuPrefab);
     CHECK(ui.pages[1] == ui.gameOverPrefab);
-    CHECK(game::UI::Instance.get() == &ui);
+    CHECK(w.world.First<game::PageManager>() == &ui);
+}
+
+TEST_CASE("page manager: a page without a screen to answer it stops the game with a message naming it") {
+    TestWorld w("no screen");
+    Pages p = BuildPages(w, 0);
+    p.ui->gameOverPrefab = qv::MakeTemplate("GameOverPage", [](qv::GameObject& r) { r.AddComponent<qv::RectTransform>(); });
+    w.Frames(1);
+    CHECK_THROWS_WITH_AS(p.ui->Show(p.ui->gameOverPrefab, true, false),
+                         "wiring: \"Canvas\" (PageManager): the page \"GameOverPage\" has no PageScreen",
+                         game::WiringError);
 }
 
 TEST_CASE("keep-alive: the first copy survives scene loads and each reloaded duplicate removes itself") {
-    FlowWorld w("keep");
+    TestWorld w("keep");
     w.world.SetSceneBuilder([](qv::World& world) {
         world.CreateObject("Keeper")->AddComponent<game::DontDestroy>();
         world.CreateObject("Other");
@@ -209,7 +248,7 @@ TEST_CASE("keep-alive: the first copy survives scene loads and each reloaded dup
         int keepers = 0;
         for (qv::GameObject* r : w.world.roots()) keepers += r->name() == "Keeper";
         CHECK(keepers == 1);
-        CHECK(game::DontDestroy::Instance.get() == first.get());
+        CHECK(w.world.First<game::DontDestroy>() == first.get());
     }
 }
 
@@ -220,30 +259,23 @@ namespace {
 // The scene as far as navigation sees it: the surviving navigation with its canvas and
 // panel, the page manager with a menu page, and the dialogs. Rebuilt by every load.
 struct NavScene {
-    FlowWorld& w;
+    TestWorld& w;
     int builds = 0;
     float menuExit = 0;
-    explicit NavScene(FlowWorld& fw) : w(fw) {
-        w.world.SetSceneBuilder([this](qv::World& world) {
+    explicit NavScene(TestWorld& fw) : w(fw) {
+        w.world.SetSceneBuilder([this](qv::World&) {
             ++builds;
-            qv::GameObject* root = world.CreateObject("Navigation");
-            root->AddComponent<game::DontDestroy>();
-            auto& nav = root->AddComponent<game::Navigation>();
-            qv::GameObject* canvas = world.CreateObject("NavigationCanvas", root);
-            canvas->AddComponent<qv::RectTransform>();
-            nav.canvas = &canvas->AddComponent<qv::Canvas>();
-            nav.panel = &w.MakeImage("NavigationPanel", canvas, qv::Color(0.2f, 0.3f, 0.4f, 0));
-            canvas->SetActive(false);
+            BuildNavigation(w, qv::Color(0.2f, 0.3f, 0.4f, 0));
             BuildPages(w, menuExit);
-            flowtest::BuildDialogs(w);
+            qvtest::BuildDialogs(w);
         });
         w.world.BuildScene();
         w.Frames(1);
     }
-    game::Navigation& nav() { return *game::Navigation::Instance; }
-    game::PopUp& pop() { return *game::PopUp::Instance; }
-    game::IncentivePopUp& inc() { return *game::IncentivePopUp::Instance; }
-    game::UI& ui() { return *game::UI::Instance; }
+    game::Navigation& nav() { return w.Get<game::Navigation>(); }
+    game::PopUp& pop() { return w.Get<game::PopUp>(); }
+    game::IncentivePopUp& inc() { return w.Get<game::IncentivePopUp>(); }
+    game::PageManager& ui() { return w.Get<game::PageManager>(); }
     qv::Image& panel() { return *nav().panel; }
     bool panelUp() { return nav().canvas && nav().canvas->gameObject().activeSelf(); }
 };
@@ -251,7 +283,7 @@ struct NavScene {
 }  // namespace
 
 TEST_CASE("navigation: a reload fades the panel in over 0.6 s, loads once, and fades it out over 0.6 s") {
-    FlowWorld w("reload");
+    TestWorld w("reload");
     NavScene s(w);
     qv::Ref<game::Navigation> nav = &s.nav();
     int loads = w.world.scenesLoaded();
@@ -264,7 +296,7 @@ TEST_CASE("navigation: a reload fades the panel in over 0.6 s, loads once, and f
     CHECK(About(tLoad, 0.6));
     CHECK(s.panel().color.a > 0.95f);
     CHECK(s.panel().color.r == doctest::Approx(0.2f));
-    CHECK(nav.get() == game::Navigation::Instance.get());  // the navigation survived
+    CHECK(nav.get() == w.world.First<game::Navigation>());  // the navigation survived
     CHECK(s.nav().loading());
     s.nav().LoadScene(0, true);  // still lost while the panel fades out
     double tOff = w.Until([&] { return !s.panelUp(); });
@@ -274,12 +306,12 @@ TEST_CASE("navigation: a reload fades the panel in over 0.6 s, loads once, and f
     w.Seconds(1.5);
     CHECK(w.world.scenesLoaded() == loads + 1);
     CHECK(s.builds == 2);
-    REQUIRE(game::UI::Instance);
+    REQUIRE(w.world.First<game::PageManager>());
     CHECK(s.ui().currentActivePage->name() == "MenuPage");
 }
 
 TEST_CASE("navigation: a load without animation happens at the end of the frame, and blocks later requests") {
-    FlowWorld w("instant");
+    TestWorld w("instant");
     NavScene s(w);
     int loads = w.world.scenesLoaded();
     s.nav().LoadScene(0, false);
@@ -312,7 +344,7 @@ TEST_CASE("navigation: the back key rules, first match wins") {
     };
     for (const Case& c : cases) {
         CAPTURE(c.name);
-        FlowWorld w("back");
+        TestWorld w("back");
         NavScene s(w);
         switch (c.setup) {
             case Setup::DialogOpen:
@@ -322,18 +354,18 @@ TEST_CASE("navigation: the back key rules, first match wins") {
                 s.inc().Open("50 COINS!", "OK", false, nullptr);
                 break;
             case Setup::Store:
+                w.Get<game::GameManager>().OpenStore();
                 s.ui().Show(s.ui().purchasePrefab, true, false);
-                GlobalData::isInPurchasePage = true;
                 break;
             case Setup::InPlay:
-                s.ui().Show(s.ui().gamePlayPrefab, true, false);
-                GlobalData::isInGamePlay = true;
+                w.Get<game::GameManager>().DoPlay();  // the page manager shows the game-play page
                 break;
             case Setup::Menu:
                 break;
             case Setup::GameOver:
-                s.ui().Show(s.ui().gameOverPrefab, true, false);
-                GlobalData::isGameOver = true;
+                w.Get<game::GameManager>().DoPlay();
+                w.Frames(1);
+                w.Get<game::GameManager>().DoGameOver();
                 break;
         }
         w.Seconds(0.5);
@@ -370,7 +402,7 @@ TEST_CASE("navigation: the exit question quits on YES, closes on NO, and a secon
     };
     for (const Case& c : {Case{"yes", true}, Case{"no", false}, Case{"back", false}}) {
         CAPTURE(c.answer);
-        FlowWorld w("exit");
+        TestWorld w("exit");
         NavScene s(w);
         w.Key(qv::Key::Escape);
         w.Frames(1);
@@ -393,7 +425,7 @@ TEST_CASE("navigation: the exit question quits on YES, closes on NO, and a secon
 }
 
 TEST_CASE("fading: from its defaults the alpha reaches 0 in 1.25 s and stays; BeginFade(1) climbs back") {
-    FlowWorld w("fading");
+    TestWorld w("fading");
     qv::GameObject* o = w.Make("Fader");
     auto& f = o->AddComponent<game::Fading>();
     o->SetActive(true);
@@ -424,10 +456,10 @@ namespace {
 
 // The game's managers on one root, the page manager with pages whose screens are the
 // game's own (menu and game play leave through a 0.35 s and 0.3 s exit animation), the
-// surviving navigation, and a coin counter.
+// surviving navigation, a coin counter and the lasting root.
 struct GameScene {
-    FlowWorld& w;
-    explicit GameScene(FlowWorld& fw) : w(fw) {
+    TestWorld& w;
+    explicit GameScene(TestWorld& fw) : w(fw) {
         w.world.SetSceneBuilder([this](qv::World& world) { Build(world); });
         w.world.BuildScene();
     }
@@ -438,97 +470,116 @@ struct GameScene {
         sound.bg = &w.MakeSource("Music", 30, true);
         sound.bg->gameObject().SetParent(root);
         for (int i = 0; i < 3; ++i) sound.perfects.emplace_back(&w.MakeSource("Perfect" + std::to_string(i)));
-
-        qv::GameObject* nav = world.CreateObject("Navigation");
-        nav->AddComponent<game::DontDestroy>();
-        auto& n = nav->AddComponent<game::Navigation>();
-        qv::GameObject* navCanvas = world.CreateObject("NavigationCanvas", nav);
-        navCanvas->AddComponent<qv::RectTransform>();
-        n.canvas = &navCanvas->AddComponent<qv::Canvas>();
-        n.panel = &w.MakeImage("NavigationPanel", navCanvas, qv::Color(0, 0, 0, 0));
-        navCanvas->SetActive(false);
+        root->AddComponent<game::ScoreManager>();
+        BuildNavigation(w);
 
         qv::GameObject* canvas = world.CreateObject("Canvas");
         canvas->AddComponent<qv::RectTransform>(qv::Vec2{1080, 1920});
-        auto& ui = canvas->AddComponent<game::UI>();
+        auto& ui = canvas->AddComponent<game::PageManager>();
         ui.UICanvas = &canvas->AddComponent<qv::Canvas>();
         ui.menuPrefab = qv::MakeTemplate("MenuPage", [](qv::GameObject& r) {
             r.AddComponent<qv::RectTransform>();
             r.AddComponent<game::UIMenu>();
-            r.AddComponent<qv::Animator>(flowtest::ExitController(0.35f));
+            r.AddComponent<qv::Animator>(qvtest::ExitController(0.35f));
         });
         ui.gamePlayPrefab = qv::MakeTemplate("GamePlayPage", [](qv::GameObject& r) {
             r.AddComponent<qv::RectTransform>();
             auto& gp = r.AddComponent<game::UIGamePlay>();
-            gp.anim = &r.AddComponent<qv::Animator>(flowtest::ExitController(0.3f));
+            gp.anim = &r.AddComponent<qv::Animator>(qvtest::ExitController(0.3f));
         });
-        ui.gameOverPrefab = qv::MakeTemplate("GameOverPage", [](qv::GameObject& r) {
+        ui.gameOverPrefab = qv::MakeTemplate("GameOverPage", [this](qv::GameObject& r) {
             r.AddComponent<qv::RectTransform>();
-            r.AddComponent<game::UIGameOver>();
+            auto& page = r.AddComponent<game::UIGameOver>();
+            auto& scores = r.AddComponent<game::UIGameOverScore>();
+            scores.currentScoreText = &w.MakeText("Score", &r);
+            scores.bestScoreText = &w.MakeText("Best", &r);
+            page.scores = &scores;
         });
         ui.currentActivePage = world.Instantiate(*ui.menuPrefab, canvas);
         qv::GameObject* coins = world.CreateObject("CoinCounter", canvas);
         coins->AddComponent<qv::RectTransform>();
         coins->AddComponent<game::UIGamePlayCurrency>().currencyText = &w.MakeText("Coins", coins);
+        w.Lasting();
     }
-    game::GameManager& gm() { return *game::GameManager::Instance; }
-    game::SoundManager& sound() { return *game::SoundManager::Instance; }
+    game::GameManager& gm() { return w.Get<game::GameManager>(); }
+    game::SoundManager& sound() { return w.Get<game::SoundManager>(); }
+    game::ScoreManager& score() { return w.Get<game::ScoreManager>(); }
+    const game::MatchState& state() { return w.state(); }
     std::string page() {
-        game::UI* ui = game::UI::Instance.get();
+        game::PageManager* ui = w.world.First<game::PageManager>();
         return ui && ui->currentActivePage ? ui->currentActivePage->name() : "";
     }
-    bool flags(bool play, bool over) { return GlobalData::isInGamePlay == play && GlobalData::isGameOver == over; }
+    bool flags(bool play, bool over) { return state().inPlay() == play && state().over() == over; }
 };
 
 }  // namespace
 
 TEST_CASE("game manager: the first start resets the state, plays the music and shows the balance") {
-    FlowWorld w("first");
+    TestWorld w("first");
     w.StartAnalytics();
     qv::Prefs::SetInt("VIRTUAL_CURRENCY", 42);
-    game::ScoreManager::score = 9;
-    GlobalData::isToShowGameOverUI = true;
-    GlobalData::isInPurchasePage = true;
     GameScene s(w);
     s.sound().index = 2;
     w.Frames(1);
     CHECK(s.flags(false, false));
-    CHECK_FALSE(GlobalData::isToShowGameOverUI);
-    CHECK_FALSE(GlobalData::isInPurchasePage);
-    CHECK_FALSE(GlobalData::isReviveTaken);
-    CHECK(game::ScoreManager::score == 0);
+    CHECK_FALSE(s.state().revived());
+    CHECK(s.state().score() == 0);
     CHECK(s.sound().bg->isPlaying());
     CHECK(s.sound().index == 0);
-    CHECK(game::UIGamePlayCurrency::Instance->currencyText->text == "42");
+    CHECK(w.Get<game::UIGamePlayCurrency>().currencyText->text == "42");
     CHECK(s.page() == "MenuPage");
     CHECK(qv::sdk::social::TakeEvents() == Strings{"menu_scene"});
+
+    // A later reset clears what the last scene left: the store, the results, the score.
+    s.gm().OpenStore();
+    s.gm().StorePageShown();
+    s.gm().ShowResults();
+    s.score().IncreaseScore(9);
+    REQUIRE(s.state().inStore());
+    s.gm().DoReset();
+    CHECK(s.state().phase() == game::MatchState::Phase::Menu);
+    CHECK_FALSE(s.state().inStore());
+    CHECK_FALSE(s.state().storePageShown());
+    CHECK_FALSE(s.state().resultsShown());
+    CHECK(s.state().score() == 0);
 }
 
-TEST_CASE("game manager: play, game over and replay move the flags and the pages") {
-    FlowWorld w("match");
+TEST_CASE("game manager: play, game over and replay move the state and the pages") {
+    TestWorld w("match");
     w.StartAnalytics();
     GameScene s(w);
     w.Frames(1);
     qv::sdk::social::TakeEvents();
 
-    s.gm().DoPlay(true);  // the flag is ignored
+    // The play button's request is taken from the menu only.
+    s.gm().OpenStore();
+    s.gm().StorePageShown();
+    s.gm().RequestPlay();
+    CHECK(s.flags(false, false));
+    s.gm().DoReset();
+
+    s.gm().RequestPlay();
     CHECK(s.flags(true, false));
     CHECK(qv::sdk::social::TakeEvents() == Strings{"game_play_scene"});
+    s.gm().RequestPlay();  // ignored in play
+    CHECK(qv::sdk::social::TakeEvents().empty());
     double tPlay = w.Until([&] { return s.page() == "GamePlayPage"; });
     CHECK(About(tPlay, 0.35, 3));  // the menu's exit animation
-    game::UIGamePlay::Instance->CountDown("GO!");
-    CHECK(GlobalData::isToMove);
+    w.Get<game::UIGamePlay>().CountDown("GO!");
+    CHECK(s.state().countdownBegun());
 
-    game::ScoreManager::score = 5;
+    s.score().IncreaseScore(5);
     s.gm().DoGameOver();
     CHECK(s.flags(false, true));
-    CHECK_FALSE(GlobalData::isToMove);
+    CHECK_FALSE(s.state().countdownBegun());
     CHECK(qv::sdk::social::TakeEvents() == Strings{"game_over_scene"});
+    s.gm().RequestPlay();  // ignored after game over
+    CHECK(s.flags(false, true));
     double tOver = w.Until([&] { return s.page() == "GameOverPage"; });
     CHECK(About(tOver, 0.3, 3));  // the game-play page's exit, started by the trigger
     w.Seconds(0.5);
     CHECK_FALSE(s.sound().bg->isPlaying());  // wound down
-    CHECK(GlobalData::isToShowGameOverUI);   // no video loaded: the menu at once
+    CHECK(s.state().resultsShown());         // no video loaded: the results at once
 
     int loads = w.world.scenesLoaded();
     s.gm().DoReplay();
@@ -536,32 +587,30 @@ TEST_CASE("game manager: play, game over and replay move the flags and the pages
     REQUIRE(w.Until([&] { return w.world.scenesLoaded() > loads; }) >= 0);
     w.Frames(1);
     CHECK(s.flags(false, false));
-    CHECK(game::ScoreManager::score == 0);
+    CHECK(s.state().score() == 0);
     CHECK(s.page() == "MenuPage");
     CHECK(s.sound().bg->isPlaying());
-    CHECK_FALSE(GlobalData::isToShowGameOverUI);
+    CHECK_FALSE(s.state().resultsShown());
     w.Seconds(2);
     CHECK(w.world.scenesLoaded() == loads + 1);
 }
 
 TEST_CASE("game manager: a revive reloads into play at once with the score kept, once per match") {
-    FlowWorld w("revive");
+    TestWorld w("revive");
     w.StartAnalytics();
     GameScene s(w);
     w.Frames(1);
-    s.gm().DoPlay(false);
+    s.gm().DoPlay();
     REQUIRE(w.Until([&] { return s.page() == "GamePlayPage"; }) >= 0);
-    game::ScoreManager::score = 12;
+    s.score().IncreaseScore(12);
     s.gm().DoGameOver();
     REQUIRE(w.Until([&] { return s.page() == "GameOverPage"; }) >= 0);
     w.Frames(2);  // the page has started and shows its menu
     qv::sdk::social::TakeEvents();
 
-    GlobalData::isInPause = true;
     int loads = w.world.scenesLoaded();
     s.gm().DoRevive();
-    CHECK(GlobalData::isReviveTaken);
-    CHECK_FALSE(GlobalData::isInPause);
+    CHECK(s.state().revived());
     CHECK(qv::sdk::social::TakeEvents() == Strings{"revival_scene"});
     REQUIRE(w.Until([&] { return w.world.scenesLoaded() > loads; }) >= 0);
     // The first frame of the new scene: the reset goes straight into play and the menu
@@ -569,13 +618,150 @@ TEST_CASE("game manager: a revive reloads into play at once with the score kept,
     w.Frames(1);
     CHECK(s.flags(true, false));
     CHECK(s.page() == "GamePlayPage");
-    CHECK(game::ScoreManager::score == 12);
-    CHECK(GlobalData::isReviveTaken);
+    CHECK(s.state().score() == 12);
+    CHECK(s.state().revived());
     CHECK(qv::sdk::social::TakeEvents() == Strings{"menu_scene", "game_play_scene"});
 
     s.gm().DoGameOver();
     REQUIRE(w.Until([&] { return s.page() == "GameOverPage"; }) >= 0);
     w.Frames(1);
-    CHECK_FALSE(GlobalData::isReviveTaken);  // cleared by the game-over page
-    CHECK(GlobalData::isToShowGameOverUI);
+    CHECK_FALSE(s.state().revived());  // cleared by the game-over page
+    CHECK(s.state().resultsShown());
+}
+
+// ---- the real scene ----------------------------------------------------------------------
+
+namespace {
+template <class T>
+std::function<qv::Component*()> Finder(qvtest::SceneWorld& w) {
+    return [&w]() -> qv::Component* { return w.world.First<T>(); };
+}
+}  // namespace
+
+TEST_CASE("scene: its one-of-a-kind parts are found through the world, and every reload replaces them") {
+    qvtest::SceneWorld w("parts");
+    struct Part {
+        const char* name;
+        std::function<qv::Component*()> find;
+        bool survives;  // kept alive across loads (the same component stays)
+    };
+    const std::vector<Part> parts = {
+        {"GameManager", Finder<game::GameManager>(w), false},
+        {"PageManager", Finder<game::PageManager>(w), false},
+        {"Navigation", Finder<game::Navigation>(w), true},
+        {"DontDestroy", Finder<game::DontDestroy>(w), true},
+        {"SoundManager", Finder<game::SoundManager>(w), false},
+        {"PopUp", Finder<game::PopUp>(w), false},
+        {"IncentivePopUp", Finder<game::IncentivePopUp>(w), false},
+        {"UIMenu", Finder<game::UIMenu>(w), false},
+        {"UISound", Finder<game::UISound>(w), false},
+        {"UIGamePlayCurrency", Finder<game::UIGamePlayCurrency>(w), false},
+        {"AdService", Finder<game::AdService>(w), false},
+        {"SocialService", Finder<game::SocialService>(w), false},
+        {"NativeActivity", Finder<game::NativeActivity>(w), true},
+        {"MatchState", Finder<game::MatchState>(w), true},
+        {"Wallet", Finder<game::Wallet>(w), true},
+        {"ShownVideo", Finder<game::ShownVideo>(w), true},
+    };
+    std::vector<qv::Ref<qv::Component>> first;
+    for (const Part& p : parts) {
+        CAPTURE(p.name);
+        qv::Component* c = p.find();
+        CHECK(c);
+        first.emplace_back(c);
+    }
+    CHECK(w.Get<game::PageManager>().currentActivePage->name() == "MenuPage");
+    CHECK(w.Get<game::PageManager>().pages.size() == 4);
+
+    const int loads = w.world.scenesLoaded();
+    for (int load = 1; load <= 2; ++load) {
+        CAPTURE(load);
+        w.Get<game::Navigation>().LoadScene(0, false);
+        w.Seconds(1);
+        REQUIRE(w.world.scenesLoaded() == loads + load);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const Part& p = parts[i];
+            CAPTURE(p.name);
+            qv::Component* c = p.find();
+            REQUIRE(c);
+            // A replaced part lives in the new scene; its old component is gone.
+            CHECK((c == first[i].get()) == p.survives);
+            if (!p.survives) CHECK_FALSE(first[i]);
+            first[i] = c;
+        }
+        int navigations = 0, natives = 0, runs = 0;
+        for (qv::GameObject* r : w.world.roots()) {
+            navigations += r->name() == "Navigation";
+            natives += r->name() == "NativeActivity";
+            runs += r->name() == "Run";
+        }
+        CHECK(navigations == 1);
+        CHECK(natives == 1);
+        CHECK(runs == 1);
+        CHECK(w.Get<game::PageManager>().currentActivePage->name() == "MenuPage");
+        CHECK_FALSE(w.Get<game::Navigation>().loading());
+    }
+}
+
+TEST_CASE("scene: a missing wire stops the game with one message naming the object and the field") {
+    struct Case {
+        const char* name;
+        std::function<void(TestWorld&)> build;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a pool left unset",
+         [](TestWorld& w) {
+             w.Manager();
+             qv::GameObject* o = w.Make("GameplayControllers");
+             o->AddComponent<game::EnemyController>().targetPlayer = w.world.CreateObject("Player");
+             o->SetActive(true);
+         },
+         "wiring: \"GameplayControllers\" (EnemyController): enemyPool is not set"},
+        {"no match state in the scene",
+         [](TestWorld& w) {
+             qv::GameObject* o = w.Make("GameManager");
+             o->AddComponent<game::GameManager>();
+             o->SetActive(true);
+         },
+         "wiring: \"GameManager\" (GameManager): needs a MatchState in the scene"},
+        {"a dialog without its box",
+         [](TestWorld& w) {
+             qv::GameObject* o = w.Make("PopUp");
+             qv::GameObject* parent = w.world.CreateObject("Dialogs");
+             o->SetParent(parent);
+             o->AddComponent<game::PopUp>();
+             o->SetActive(true);
+         },
+         "wiring: \"Dialogs/PopUp\" (PopUp): canvas is not set"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        TestWorld w("wiring");
+        CHECK_THROWS_WITH_AS(c.build(w), c.message, game::WiringError);
+    }
+}
+
+TEST_CASE("scene: after a revive the game-play page shows the kept score from the moment it exists") {
+    qvtest::SceneWorld w("revived score");
+    auto& gm = w.Get<game::GameManager>();
+    gm.DoPlay();
+    w.Seconds(1);
+    gm.DoGameOver();
+    w.Seconds(1);
+    w.Get<game::ScoreManager>().IncreaseScore(82 - w.state().score());
+    w.Get<game::GameManager>().DoRevive();  // as the revive video's callback does
+    const int loads = w.world.scenesLoaded();
+    // Checked before every frame from the one the page first exists in.
+    int framesShown = 0;
+    REQUIRE(w.Until([&] {
+        game::UIGamePlayScore* label = w.world.First<game::UIGamePlayScore>();
+        if (!label || w.world.scenesLoaded() == loads) return false;
+        if (framesShown == 0) CHECK(label->currentScoreText->text == "82");
+        CHECK(label->currentScoreText->text == std::to_string(w.state().score()));
+        return ++framesShown == 90;
+    }) >= 0);
+    CHECK(w.state().inPlay());
+    CHECK(w.state().score() >= 82);
+    CHECK(w.Get<game::PageManager>().currentActivePage->name() == "GamePlayPage");
 }

@@ -1,15 +1,22 @@
 // Small helpers: angles, percentages and colours, the observed list, the singleton base,
-// the spinning and self-disabling components.
+// the spinning, camera-facing and self-disabling components, the frame rate and the turn
+// about z.
 #include <doctest/doctest.h>
 
+#include <climits>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/program.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/particles.h"
+#include "fixture.h"
+#include "util/actions.h"
 #include "util/helpers.h"
 
 using namespace game;
@@ -99,7 +106,6 @@ struct Jukebox : Singleton<Jukebox> {};
 
 TEST_CASE("singleton: finds the scene's instance and logs at every call while there is none") {
     qv::World w;
-    Jukebox::instance.reset();
     qv::Log::TakeNew();
     CHECK(Jukebox::Instance() == nullptr);
     CHECK(Jukebox::Instance() == nullptr);
@@ -137,3 +143,68 @@ TEST_CASE("spinners and particle switches") {
     for (int i = 0; i < 20; ++i) w.Frame(0.05);
     CHECK_FALSE(burst->activeSelf());
 }
+
+TEST_CASE("helpers: the billboard faces the main camera upside down; the frame rate; the turn about z") {
+    qvtest::TestWorld m("helpers");
+    qv::GameObject* camObj = m.world.CreateObject("Main Camera");
+    camObj->tag = "MainCamera";
+    camObj->AddComponent<qv::Camera>();
+    camObj->SetPosition({0, 10, -10});
+    qv::GameObject* board = m.world.CreateObject("Board");
+    board->SetPosition({0, 0, 5});
+    board->AddComponent<Billboard>();
+    m.world.Frame(0.02);
+    Vec3 toCamera = (camObj->position() - board->position()).Normalized();
+    CHECK((board->forward() - toCamera).Length() == doctest::Approx(0).epsilon(1e-4));
+    CHECK(board->up().y < 0);  // (0, -1, 0) is the up hint
+
+    qv::GameObject* fps = m.Make("Fps");
+    fps->AddComponent<FPSHandler>().fps = 30;
+    fps->SetActive(true);
+    CHECK(qv::Program::Get().targetFrameRate() == 30);
+    qv::Program::Get().SetTargetFrameRate(60);
+
+    // RotateAgainstTarget only ever turns about z, toward opposite sides for targets on
+    // opposite sides, and settles once called often enough.
+    float settled[2] = {0, 0};
+    for (int side = 0; side < 2; ++side) {
+        qv::GameObject* obj = m.world.CreateObject("Needle");
+        qv::GameObject* target = m.world.CreateObject("Target");
+        target->SetPosition({side == 0 ? 3.f : -3.f, 2, 0});
+        for (int i = 0; i < 400; ++i) Actions::RotateAgainstTarget(obj, target);
+        qv::Quat q = obj->rotation();
+        CHECK(q.x == doctest::Approx(0));
+        CHECK(q.y == doctest::Approx(0));
+        Actions::RotateAgainstTarget(obj, target);
+        CHECK(qv::Angle(obj->rotation(), q) == doctest::Approx(0).epsilon(1e-3));
+        settled[side] = std::atan2(q.z, q.w);
+    }
+    CHECK(settled[0] == doctest::Approx(-settled[1]));
+    CHECK(settled[0] != doctest::Approx(0));
+}
+
+TEST_CASE("helpers: percentages of large amounts; list ranges outside the list raise nothing and change nothing") {
+    CHECK(CMath::GetPercentage(1 << 30, 50) == (1 << 29));
+    CHECK(CMath::GetPercentage(INT_MAX, 100) == INT_MAX);
+    CHECK(CMath::GetPercentage(-2000000000, 3) == -60000000);
+
+    ObservedList<int> list;
+    list.AddRange(std::vector<int>{1, 2, 3});
+    int updated = 0;
+    list.Updated.Add([&] { ++updated; });
+    CHECK_THROWS_AS(list.RemoveRange(2, 2), std::out_of_range);
+    CHECK_THROWS_AS(list.RemoveRange(-1, 1), std::out_of_range);
+    CHECK_THROWS_AS(list.RemoveRange(0, -1), std::out_of_range);
+    CHECK_THROWS_AS(list.Insert(4, 9), std::out_of_range);
+    CHECK_THROWS_AS(list.Insert(-1, 9), std::out_of_range);
+    CHECK_THROWS_AS(list.InsertRange(5, std::vector<int>{7}), std::out_of_range);
+    CHECK(updated == 0);
+    CHECK(list.items() == std::vector<int>{1, 2, 3});
+    // The ends themselves are in range.
+    list.Insert(3, 4);
+    list.RemoveRange(0, 1);
+    list.InsertRange(0, std::vector<int>{0});
+    CHECK(list.items() == std::vector<int>{0, 2, 3, 4});
+    CHECK(updated == 3);
+}
+

@@ -14,8 +14,8 @@
 #include "tests/program_run.h"
 
 using qv::Json;
-using testing_support::Run;
-using testing_support::Sandbox;
+using qvtest::Run;
+using qvtest::Sandbox;
 
 namespace {
 

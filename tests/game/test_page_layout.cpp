@@ -11,21 +11,19 @@
 
 #include "content/gameplay.h"
 #include "content/pages.h"
-#include "content/scene.h"
-#include "content/sounds.h"
 #include "content/store.h"
-#include "core/global_data.h"
+#include "dialogs/incentive_popup.h"
+#include "dialogs/popup.h"
+#include "drawn_text.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
-#include "drawn_text.h"
-#include "flow_fixture.h"
-#include "rewards/gift_pages.h"
-#include "gameplay/score_manager.h"
-#include "store/scroll_snap.h"
-#include "store/store_page.h"
-#include "ui/incentive_popup.h"
-#include "ui/popup.h"
-#include "ui/screens.h"
+#include "fixture.h"
+#include "hud/hud.h"
+#include "match/game_manager.h"
+#include "pages/gift_pages.h"
+#include "pages/screens.h"
+#include "pages/scroll_snap.h"
+#include "pages/store_page.h"
 
 namespace {
 
@@ -54,24 +52,8 @@ std::string PathOf(const qv::GameObject& o) {
 }
 
 // The whole scene, built as at launch, on a screen of the given size (and safe area).
-struct LayoutScene : flowtest::FlowWorld {
-    LayoutScene(int w, int h, qv::World::Insets insets = {}) : FlowWorld("page-layout") {
-        world.screenWidth = w;
-        world.screenHeight = h;
-        world.safeInsets = insets;
-        content::Sounds();
-        content::RegisterPageArt();
-        content::RegisterGameplayResources();
-        content::RegisterCatalogue();
-        world.SetSceneBuilder([](qv::World& wd) { content::BuildScene(wd); });
-        world.BuildScene();
-        Frames(2);
-    }
-    qv::GameObject& Named(const char* path) {
-        qv::GameObject* o = world.FindIncludingInactive(path);
-        REQUIRE_MESSAGE(o, path);
-        return *o;
-    }
+struct LayoutScene : qvtest::SceneWorld {
+    LayoutScene(int w, int h, qv::World::Insets insets = {}) : SceneWorld("page-layout", {}, {w, h, insets}) {}
     qv::GameObject& GameOverPage() {
         qv::GameObject* canvas = world.Find("Canvas");
         REQUIRE(canvas);
@@ -139,7 +121,7 @@ struct LayoutScene : flowtest::FlowWorld {
                 // A text shows its glyphs, not its rect.
                 const auto* text = dynamic_cast<const qv::Text*>(d.graphic);
                 if (text && text->text.empty()) return;
-                qv::UIRect r = text ? testing_support::DrawnTextOf(*text).screen : qv::UI::ScreenRectOf(*d.rect, *canvas);
+                qv::UIRect r = text ? qvtest::DrawnTextOf(*text).screen : qv::UI::ScreenRectOf(*d.rect, *canvas);
                 // Wholly off the screen: slid away, out of sight.
                 if (r.x >= float(world.screenWidth) || r.y >= float(world.screenHeight) || r.x + r.width <= 0 ||
                     r.y + r.height <= 0)
@@ -223,8 +205,8 @@ TEST_CASE("screens: buttons on screen, apart and reachable, on tall, standard an
             // The menu: the widget has slid away, the replay button is in, and the row
             // holds all four offers.
             revive->localPosition.y = -315;
-            over->replyButton->SetActive(true);
-            over->replyButton->localPosition.y = 0;
+            over->replayButton->SetActive(true);
+            over->replayButton->localPosition.y = 0;
             for (auto* box : {&over->watchAd, &over->freeGift, &over->unlockItem, &over->fbLike}) (*box)->SetActive(true);
             s.CheckButtons({"ReplayButton", "HomeButton", "watchAd/Button", "freeGift/Button", "unlockItem/Button",
                             "fbLike/Button"});
@@ -234,8 +216,8 @@ TEST_CASE("screens: buttons on screen, apart and reachable, on tall, standard an
 
         SUBCASE("dialogs open") {
             LayoutScene s(shape.w, shape.h, shape.insets);
-            auto* pop = game::PopUp::Instance.get();
-            auto* inc = game::IncentivePopUp::Instance.get();
+            auto* pop = s.world.First<game::PopUp>();
+            auto* inc = s.world.First<game::IncentivePopUp>();
             REQUIRE(pop);
             REQUIRE(inc);
             pop->canvas->gameObject().SetActive(true);
@@ -292,8 +274,8 @@ TEST_CASE("screens: every page, in each of its states, lies inside the screen's 
             s.CheckInsideSafeArea("revive");
 
             revive->localPosition.y = -315;
-            over->replyButton->SetActive(true);
-            over->replyButton->localPosition.y = 0;
+            over->replayButton->SetActive(true);
+            over->replayButton->localPosition.y = 0;
             over->bestParent->localScale = {1, 1, 1};
             over->highScoreLabel->SetActive(true);
             for (auto* box : {&over->watchAd, &over->freeGift, &over->unlockItem, &over->fbLike}) (*box)->SetActive(true);
@@ -302,7 +284,7 @@ TEST_CASE("screens: every page, in each of its states, lies inside the screen's 
 
         SUBCASE("store") {
             LayoutScene s(shape.w, shape.h, shape.insets);
-            game::GlobalData::isInPurchasePage = true;
+            s.Get<game::GameManager>().OpenStore();
             s.ReplaceMenu(content::StorePageTemplate());
             s.Seconds(0.5);
             s.CheckInsideSafeArea("store");
@@ -310,8 +292,8 @@ TEST_CASE("screens: every page, in each of its states, lies inside the screen's 
 
         SUBCASE("dialogs: message, revive, reward with text and with a character, coins") {
             LayoutScene s(shape.w, shape.h, shape.insets);
-            auto* pop = game::PopUp::Instance.get();
-            auto* inc = game::IncentivePopUp::Instance.get();
+            auto* pop = s.world.First<game::PopUp>();
+            auto* inc = s.world.First<game::IncentivePopUp>();
             REQUIRE(pop);
             REQUIRE(inc);
             pop->OpenWithoutAnimation();
@@ -362,7 +344,7 @@ TEST_CASE("counters: every coin and score counter shows any balance on one line,
         s.world.Instantiate(*page, canvas);
     s.Named("FreeGiftPage").SetActive(true);
     s.Frames(2);
-    REQUIRE(game::UIFreeGift::Instance);
+    REQUIRE(s.Get<game::UIFreeGift>().isActiveAndEnabled());
     // The gift page hides the coin counter over the pages: show it, so that it lays out.
     s.Named("CoinCounter").SetActive(true);
 
@@ -374,19 +356,20 @@ TEST_CASE("counters: every coin and score counter shows any balance on one line,
         const char* icon;  // the coin beside it, if any
     };
     const Counter counters[] = {
-        {"coins over the pages", [](int v) { game::UIGamePlayCurrency::UpdateCurrency(v); },
+        {"coins over the pages", [&s](int v) { s.Get<game::UIGamePlayCurrency>().UpdateCurrency(v); },
          "Hud/CoinCounterHolder/CoinCounter/Coins", "Hud/CoinCounterHolder/CoinCounter/Coins",
          "Hud/CoinCounterHolder/CoinCounter/CoinIcon"},
-        {"store coins", [](int v) { game::UIPurchasePageCurrency::UpdateCurrency(v); },
+        {"store coins", [&s](int v) { s.Get<game::UIPurchasePageCurrency>().UpdateCurrency(v); },
          "StorePage/CoinCounterHolder/CoinCounter/Coins", "StorePage/CoinCounterHolder/CoinCounter",
          "StorePage/CoinCounterHolder/CoinCounter/CoinIcon"},
-        {"free gift", [](int v) { game::UIFreeGift::Instance->UIGiftValue->text = std::to_string(v); },
+        {"free gift", [&s](int v) { s.Get<game::UIFreeGift>().UIGiftValue->text = std::to_string(v); },
          "FreeGiftPage/GiftValue", "FreeGiftPage/GiftValue", "FreeGiftPage/GiftValue/CoinIcon"},
-        {"match score", [](int v) { game::UIGamePlayScore::UpdateCurrentScore(v); }, "GamePlayPage/Score",
+        {"match score", [&s](int v) { s.Get<game::UIGamePlayScore>().currentScoreText->text = std::to_string(v); },
+         "GamePlayPage/Score",
          "GamePlayPage/Score", nullptr},
-        {"final score", [](int v) { game::UIGameOverScore::UpdateCurrentScore(v); }, "GameOverPage/Score",
+        {"final score", [&s](int v) { s.Get<game::UIGameOverScore>().ShowScore(v); }, "GameOverPage/Score",
          "GameOverPage/Score", nullptr},
-        {"best score", [](int v) { game::UIGameOverScore::UpdateBestScore(v); }, "GameOverPage/BestParent/BestScore",
+        {"best score", [&s](int v) { s.Get<game::UIGameOverScore>().ShowBest(v); }, "GameOverPage/BestParent/BestScore",
          "GameOverPage/BestParent", "GameOverPage/BestParent/Trophy"},
     };
     qv::GameObject* best = s.Named("GameOverPage").Find("BestParent");
@@ -409,7 +392,7 @@ TEST_CASE("counters: every coin and score counter shows any balance on one line,
             REQUIRE(label);
             const qv::Text& text = *label->GetComponent<qv::Text>();
             CHECK(text.text.find(std::to_string(balance)) != std::string::npos);
-            const testing_support::DrawnText drawn = testing_support::DrawnTextOf(text);
+            const qvtest::DrawnText drawn = qvtest::DrawnTextOf(text);
             CHECK(drawn.lines == 1);
             const qv::UIRect box = screenRect(c.box);
             const qv::UIRect own = screenRect(c.text);

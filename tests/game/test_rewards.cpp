@@ -7,20 +7,25 @@
 #include <vector>
 
 #include "content/rewards.h"
-#include "core/game_manager.h"
+#include "core/constants.h"
+#include "dialogs/popup.h"
+#include "economy/purchase_manager.h"
+#include "economy/store_manager.h"
 #include "engine/sdk/ads.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/ui.h"
-#include "gameplay/score_manager.h"
-#include "rewards/gift_pages.h"
-#include "rewards/incentive_service.h"
-#include "rewards/rate_service.h"
-#include "rewards/revive.h"
+#include "fixture.h"
+#include "hud/hud.h"
+#include "match/game_manager.h"
+#include "match/match_state.h"
+#include "match/score_manager.h"
+#include "pages/gift_pages.h"
+#include "pages/incentive_service.h"
+#include "pages/rate_service.h"
+#include "pages/revive.h"
+#include "pages/screens.h"
 #include "services/ad_service.h"
 #include "services/settings.h"
-#include "tests/game/rewards_fixture.h"
-#include "ui/popup.h"
-#include "ui/screens.h"
 
 using game::IncentiveService;
 using game::RateService;
@@ -35,26 +40,30 @@ constexpr const char* kCoins = "VIRTUAL_CURRENCY";
 
 // The services, the store with one item for sale at 100 coins, and a game-over page with
 // the real offer row. `video`: the advert stand-in fills, so a video is loaded.
-struct OfferWorld : testing::RewardsWorld {
+struct OfferWorld : qvtest::TestWorld {
     IncentiveService* offers = nullptr;
     game::UIGameOver* page = nullptr;
 
-    OfferWorld(const char* name, bool video) : RewardsWorld(name) {
+    OfferWorld(const char* name, bool video) : TestWorld(name, 1.0 / 60) {
         StartAnalytics();
         Driver(video ? "ads fill" : "ads nofill");
+        Manager();
         qv::GameObject* services = world.CreateObject("Services");
+        services->AddComponent<game::ScoreManager>();
         auto& ads = services->AddComponent<game::AdService>();
         ads.AndroidRewardedID = game::GameSettings::ANDROID_REWARDED_ID;
         auto& store = services->AddComponent<game::StoreManager>();
         store.nonConsumableProducts = {{"shirt_1", 0, ""}, {"shirt_2", 100, ""}};
         services->AddComponent<game::PurchaseManager>();
         Prefs::SetInt("shirt_1", 1);
-        qv::GameObject* root = world.CreateObject("GameOverPage");
+        qv::GameObject* root = Make("GameOverPage");
         root->AddComponent<qv::RectTransform>();
         page = &root->AddComponent<game::UIGameOver>();
+        page->scores = &Scores(*root);
         content::BuildOfferRow(*root, *page);
+        root->SetActive(true);
         Seconds(1);  // the SDK starts and the video loads (or fails); the page has started
-        REQUIRE(game::AdService::IsVideoAvailable() == video);
+        REQUIRE(game::AdService::IsVideoAvailable(world) == video);
         // The offer service comes last, so that only the test's own checks run it.
         offers = &world.CreateObject("Offers")->AddComponent<IncentiveService>();
         qv::sdk::social::TakeEvents();
@@ -66,6 +75,13 @@ struct OfferWorld : testing::RewardsWorld {
         return out;
     }
     float ButtonX(const char* box) const { return world.Find(box)->Find("Button")->localPosition.x; }
+    // The game-over page's score labels.
+    game::UIGameOverScore& Scores(qv::GameObject& root) {
+        auto& scores = root.AddComponent<game::UIGameOverScore>();
+        scores.currentScoreText = &MakeText("Score", &root);
+        scores.bestScoreText = &MakeText("BestScore", &root);
+        return scores;
+    }
 };
 
 }  // namespace
@@ -105,7 +121,7 @@ TEST_CASE("rewards: stamps are written without leading zeros and read back stric
         CHECK(IncentiveService::GetTime(c.text) == c.want);
     }
 
-    testing::RewardsWorld w("stamp");
+    qvtest::TestWorld w("stamp");
     IncentiveService::SaveCurrentTime("SOME_KEY");
     CHECK(Prefs::GetString("SOME_KEY") == "2024_3_7_9_5_2");
     CHECK(IncentiveService::GetTime(Prefs::GetString("SOME_KEY")) == march);
@@ -141,8 +157,8 @@ TEST_CASE("rewards: the offer row shows the boxes that are due, the like box onl
         std::string stamp;
         if (c.offerStamp) {
             stamp = *c.offerStamp ? c.offerStamp
-                                  : IncentiveService::Stamp(qv::CivilFromLocalSeconds(w.now - c.stampAge));
-            Prefs::SetString(IncentiveService::DAILY_OFFER_TIME, stamp);
+                                  : IncentiveService::Stamp(qv::CivilFromLocalSeconds(w.wallClock - c.stampAge));
+            Prefs::SetString(game::keys::kDailyOfferTime, stamp);
         }
         w.offers->CheckOffer();
         CHECK(w.Shown() == c.shown);
@@ -150,7 +166,7 @@ TEST_CASE("rewards: the offer row shows the boxes that are due, the like box onl
         CHECK(w.page->incentiveHorizontalGroup->enabled());
         // A missing or unreadable stamp is replaced by the time of the check.
         bool readable = IncentiveService::GetTime(stamp).has_value();
-        CHECK(Prefs::GetString(IncentiveService::DAILY_OFFER_TIME) == (readable ? stamp : "2024_3_7_9_5_2"));
+        CHECK(Prefs::GetString(game::keys::kDailyOfferTime) == (readable ? stamp : "2024_3_7_9_5_2"));
     }
 }
 
@@ -174,12 +190,13 @@ TEST_CASE("rewards: offer buttons slide in from alternating sides, carried acros
 }
 
 TEST_CASE("rewards: no game-over page, no offers") {
-    testing::RewardsWorld w("nopage");
+    qvtest::TestWorld w("nopage");
+    w.Lasting();
     w.StartAnalytics();
     auto& offers = w.world.CreateObject("Services")->AddComponent<IncentiveService>();
     offers.CheckOffer();
     CHECK(qv::sdk::social::TakeEvents().empty());
-    CHECK_FALSE(Prefs::HasKey(IncentiveService::DAILY_OFFER_TIME));
+    CHECK_FALSE(Prefs::HasKey(game::keys::kDailyOfferTime));
 }
 
 TEST_CASE("rewards: the rating prompt is due from the second check, unrated, 4 h after the last") {
@@ -205,59 +222,65 @@ TEST_CASE("rewards: the rating prompt is due from the second check, unrated, 4 h
     };
     for (const Case& c : cases) {
         CAPTURE(c.what);
-        testing::RewardsWorld w("rate");
+        qvtest::TestWorld w("rate");
         auto& rate = w.world.CreateObject("Services")->AddComponent<RateService>();
-        rate.debug = c.debug;
-        RateService::RATE_SHOW_COUNT = c.checksBefore;
+        rate.def.countInSeconds = c.debug;
+        rate.ratingChecks = c.checksBefore;
         if (c.rated) RateService::SetFlagToRate();
         std::string stamp;
         if (c.stamp)
-            stamp = *c.stamp ? c.stamp : IncentiveService::Stamp(qv::CivilFromLocalSeconds(w.now - c.age));
-        if (c.stamp) Prefs::SetString(RateService::DAILY_RATE_TIME, stamp);
+            stamp = *c.stamp ? c.stamp : IncentiveService::Stamp(qv::CivilFromLocalSeconds(w.wallClock - c.age));
+        if (c.stamp) Prefs::SetString(game::keys::kDailyRateTime, stamp);
         CHECK(rate.IsToShowDailyRating() == c.due);
-        CHECK(int(RateService::RATE_SHOW_COUNT) == c.checksBefore + 1);
-        CHECK(Prefs::GetString(RateService::DAILY_RATE_TIME) == (c.stampRewritten ? "2024_3_7_9_5_2" : stamp));
+        CHECK(rate.ratingChecks == c.checksBefore + 1);
+        CHECK(Prefs::GetString(game::keys::kDailyRateTime) == (c.stampRewritten ? "2024_3_7_9_5_2" : stamp));
     }
 }
 
 TEST_CASE("rewards: the rating dialog stores its time; YES rates for good and opens the store page") {
-    testing::RewardsWorld w("ratepopup");
-    qv::GameObject* services = w.world.CreateObject("Services");
-    auto& rate = services->AddComponent<RateService>();
-    auto& popUp = w.world.CreateObject("PopUp")->AddComponent<game::PopUp>();
-    RateService::RATE_SHOW_COUNT = 1;
+    qvtest::TestWorld w("ratepopup");
+    game::PopUp& popUp = *qvtest::BuildDialogs(w).pop;
+    auto& rate = w.Get<RateService>();  // on the lasting root
+    rate.ratingChecks = 1;
 
     rate.ShowRatingPopUp();
-    CHECK(Prefs::GetString(RateService::DAILY_RATE_TIME) == "2024_3_7_9_5_2");
-    REQUIRE(popUp.isCancelClicked);
-    popUp.isCancelClicked(true);  // "NO"
-    CHECK_FALSE(Prefs::HasKey(RateService::ALREADY_RATED));
+    CHECK(Prefs::GetString(game::keys::kDailyRateTime) == "2024_3_7_9_5_2");
+    REQUIRE(popUp.isOpen == false);
+    w.Seconds(0.5);
+    REQUIRE(popUp.isOpen);
+    popUp.Cancel();  // "NO"
+    w.Seconds(0.5);
+    CHECK_FALSE(popUp.isOpen);
+    CHECK_FALSE(Prefs::HasKey(game::keys::kAlreadyRated));
 
-    w.now += 4 * kHour;
+    w.wallClock += 4 * kHour;
     CHECK(rate.IsToShowDailyRating());
     rate.ShowRatingPopUp();
-    REQUIRE(popUp.isSubmitClicked);
-    popUp.isSubmitClicked(true);  // "YES"
-    CHECK(Prefs::GetInt(RateService::ALREADY_RATED) == 1);
+    w.Seconds(0.5);
+    popUp.Submit();  // "YES"
+    w.Seconds(0.5);
+    CHECK(Prefs::GetInt(game::keys::kAlreadyRated) == 1);
     CHECK(qv::Program::Get().lastURL() == std::string(game::GameSettings::RATE_URL));
-    w.now += 100 * kHour;
+    w.wallClock += 100 * kHour;
     CHECK_FALSE(rate.IsToShowDailyRating());
 }
 
 namespace {
 
-// The real gift pages under a canvas, the score manager's coin counter and a store.
-struct GiftWorld : testing::RewardsWorld {
+// The real gift pages under a canvas, the coin counter over the pitch, the offers and the
+// lasting root with its wallet.
+struct GiftWorld : qvtest::TestWorld {
     qv::GameObject* counter = nullptr;
-    explicit GiftWorld(const char* name) : RewardsWorld(name) {
+    explicit GiftWorld(const char* name) : TestWorld(name, 1.0 / 60) {
+        Manager();
         qv::GameObject* services = world.CreateObject("Services");
-        auto& score = services->AddComponent<game::ScoreManager>();
         services->AddComponent<IncentiveService>();
         qv::GameObject* canvas = world.CreateObject("Canvas");
         canvas->AddComponent<qv::RectTransform>();
         canvas->AddComponent<qv::Canvas>();
-        counter = world.CreateObject("CoinCounter", canvas);
-        score.rubyParent = counter;
+        counter = Make("CoinCounter", canvas);
+        counter->AddComponent<game::UIGamePlayCurrency>().currencyText = &MakeText("Coins", counter);
+        counter->SetActive(true);
         content::BuildGiftPages(*canvas);
         Frames(1);
     }
@@ -271,7 +294,7 @@ TEST_CASE("rewards: the free gift pays 20 coins once, marks the gift taken first
     qv::GameObject* root = w.Page("FreeGiftPage");
     root->SetActive(true);
     auto* page = root->GetComponent<game::UIFreeGift>();
-    CHECK(game::UIFreeGift::Instance.get() == page);
+    CHECK(page->isActiveAndEnabled());
     CHECK_FALSE(w.counter->activeSelf());
     w.Seconds(0.5);  // the box has dropped in
     qv::GameObject* back = root->Find("GiftBack");
@@ -279,8 +302,8 @@ TEST_CASE("rewards: the free gift pays 20 coins once, marks the gift taken first
     CHECK_FALSE(value->activeSelf());
 
     page->OpenGiftBox();
-    CHECK(Prefs::GetString(IncentiveService::DAILY_OFFER_TIME) == "2024_3_7_9_5_2");
-    CHECK(Prefs::GetInt(IncentiveService::FIRST_TIME_OFFER) == 1);
+    CHECK(Prefs::GetString(game::keys::kDailyOfferTime) == "2024_3_7_9_5_2");
+    CHECK(Prefs::GetInt(game::keys::kFirstTimeOffer) == 1);
     CHECK(Prefs::GetInt(kCoins) == 0);
     CHECK_FALSE(back->activeSelf());
     w.Seconds(0.5);
@@ -302,7 +325,7 @@ TEST_CASE("rewards: the free gift pays 20 coins once, marks the gift taken first
 
     back->GetComponent<qv::Button>()->Click();
     CHECK_FALSE(root->activeSelf());
-    CHECK(game::UIFreeGift::Instance.get() == nullptr);
+    CHECK_FALSE(page->isActiveAndEnabled());
     CHECK(w.counter->activeSelf());
 }
 
@@ -312,7 +335,7 @@ TEST_CASE("rewards: the character gift opens once per tap, grants nothing, and o
     qv::GameObject* root = w.Page("CharacterGiftPage");
     root->SetActive(true);
     auto* page = root->GetComponent<game::UICharacterGift>();
-    CHECK(game::UICharacterGift::Instance.get() == page);
+    CHECK(page->isActiveAndEnabled());
     CHECK_FALSE(w.counter->activeSelf());
     w.Seconds(0.5);
     qv::GameObject* box = root->Find("Showcase/GiftBox");
@@ -336,7 +359,7 @@ TEST_CASE("rewards: the character gift opens once per tap, grants nothing, and o
     CHECK(Prefs::GetInt(kCoins) == 35);
 
     root->SetActive(false);
-    CHECK(game::UICharacterGift::Instance.get() == nullptr);
+    CHECK_FALSE(page->isActiveAndEnabled());
     CHECK_FALSE(w.counter->activeSelf());  // leaving does not restore it; Back does
     root->SetActive(true);
     w.Seconds(0.5);
@@ -346,30 +369,37 @@ TEST_CASE("rewards: the character gift opens once per tap, grants nothing, and o
 
 namespace {
 
-struct ReviveWorld : testing::RewardsWorld {
+// The game manager and the lasting root (its rating prompt counts the menu's showings),
+// adverts, and a game-over page with the real revive widget.
+struct ReviveWorld : qvtest::TestWorld {
     game::UIRevive* revive = nullptr;
     game::UIGameOver* page = nullptr;
     qv::GameObject* widget = nullptr;
-    explicit ReviveWorld(const char* name) : RewardsWorld(name) {
+    explicit ReviveWorld(const char* name) : TestWorld(name, 1.0 / 60) {
+        Manager();
         qv::GameObject* services = world.CreateObject("Services");
-        services->AddComponent<game::GameManager>();
-        services->AddComponent<RateService>();  // counts the menu's showings
+        services->AddComponent<game::ScoreManager>();
         auto& ads = services->AddComponent<game::AdService>();
         ads.AndroidRewardedID = "unit";
         Seconds(1);  // a video is loaded, so the page offers the revive
-        qv::GameObject* root = world.CreateObject("GameOverPage");
+        qv::GameObject* root = Make("GameOverPage");
         root->AddComponent<qv::RectTransform>();
         page = &root->AddComponent<game::UIGameOver>();
+        auto& scores = root->AddComponent<game::UIGameOverScore>();
+        scores.currentScoreText = &MakeText("Score", root);
+        scores.bestScoreText = &MakeText("BestScore", root);
+        page->scores = &scores;
         widget = content::BuildReviveWidget(*root);
         widget->SetActive(false);
         page->resumeButton = widget;
+        root->SetActive(true);
         Frames(1);  // the page starts and shows the widget
         REQUIRE(widget->activeSelf());
         REQUIRE_FALSE(page->menuShown);
         revive = widget->GetComponent<game::UIRevive>();
     }
     bool Skip() const { return widget->Find("SkipButton")->activeSelf(); }
-    int MenuShowings() const { return RateService::RATE_SHOW_COUNT; }
+    int MenuShowings() { return Get<RateService>().ratingChecks; }
 };
 
 }  // namespace
@@ -377,16 +407,17 @@ struct ReviveWorld : testing::RewardsWorld {
 TEST_CASE("rewards: the revive countdown shows skip after 2 s and the menu once after 5 s") {
     ReviveWorld w("countdown");
     auto* fill = w.widget->Find("ReviveCountdown")->GetComponent<qv::Image>();
-    w.Seconds(1.9, 0.1);
+    // Frames of 0.1 s, each taking 0.02 off the fraction.
+    w.Frames(19, 0.1);
     CHECK_FALSE(w.Skip());
     CHECK(w.revive->fraction() == doctest::Approx(0.62).epsilon(0.01));
     CHECK(fill->fillAmount == w.revive->fraction());
-    w.Seconds(0.2, 0.1);
+    w.Frames(2, 0.1);
     CHECK(w.Skip());
-    w.Seconds(2.8, 0.1);
+    w.Frames(28, 0.1);
     CHECK(w.MenuShowings() == 0);
     CHECK_FALSE(w.page->menuShown);
-    w.Seconds(0.2, 0.1);  // the fraction reaches 0, then the menu shows
+    w.Frames(3, 0.1);  // the fraction reaches 0, then the menu shows
     CHECK(w.page->menuShown);
     CHECK(w.MenuShowings() == 1);
     CHECK_FALSE(w.revive->enabled());
@@ -415,22 +446,22 @@ TEST_CASE("rewards: a revive video revives the match however it ends; without a 
         w.Driver(end);
         w.widget->Find("ReviveButton")->GetComponent<qv::Button>()->Click();
         REQUIRE(qv::sdk::ads::IsShowing());
-        CHECK_FALSE(bool(game::GlobalData::isReviveTaken));
+        CHECK_FALSE(w.state().revived());
         REQUIRE(qv::sdk::ads::FinishVideo());
         w.Frames(3);
-        CHECK(bool(game::GlobalData::isReviveTaken));
+        CHECK(w.state().revived());
     }
     ReviveWorld w("novideo");
     w.Driver("ads nofill");
     w.widget->Find("ReviveButton")->GetComponent<qv::Button>()->Click();  // the loaded one plays
     qv::sdk::ads::FinishVideo();
     w.Frames(3);
-    game::GlobalData::isReviveTaken = false;
+    w.Get<game::GameManager>().SettleRevive();
     w.widget->SetActive(false);
     w.widget->SetActive(true);
     w.widget->Find("ReviveButton")->GetComponent<qv::Button>()->Click();  // none loaded now
     CHECK_FALSE(qv::sdk::ads::IsShowing());
     w.Seconds(1);
-    CHECK_FALSE(bool(game::GlobalData::isReviveTaken));
+    CHECK_FALSE(w.state().revived());
     CHECK(w.revive->fraction() < 0.85f);  // the countdown went on
 }

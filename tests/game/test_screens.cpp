@@ -1,6 +1,7 @@
 // Screens and button handlers: the menu's settings slide and its hide request, the
 // game-over page's start sequence with and without a revive on offer and its menu, the
-// small views, and the handlers: play, the free gift, the coin video and the unlock.
+// small views, and the handlers: play, the free gift, the coin video, the unlock, the links
+// and sharing.
 #include <doctest/doctest.h>
 
 #include <cmath>
@@ -10,40 +11,43 @@
 #include <string>
 #include <vector>
 
-#include "core/game_manager.h"
-#include "core/global_data.h"
+#include "economy/purchase_manager.h"
+#include "economy/store_manager.h"
 #include "engine/sdk/ads.h"
 #include "engine/sdk/social.h"
 #include "engine/storage/prefs.h"
 #include "engine/storage/settings.h"
-#include "gameplay/score_manager.h"
-#include "rewards/incentive_service.h"
+#include "fixture.h"
+#include "hud/hud.h"
+#include "match/game_manager.h"
+#include "match/score_manager.h"
+#include "pages/incentive_service.h"
+#include "pages/navigation.h"
+#include "pages/screens.h"
+#include "pages/store_page.h"
+#include "pages/ui_button.h"
 #include "services/ad_service.h"
+#include "services/settings.h"
 #include "sound/sound_manager.h"
-#include "store/purchase_manager.h"
-#include "store/store_manager.h"
-#include "store/store_page.h"
-#include "tests/game/flow_fixture.h"
-#include "ui/screens.h"
-#include "ui/ui_button.h"
 
-using flowtest::About;
-using flowtest::FlowWorld;
-using flowtest::kDt;
-using game::GlobalData;
+using qvtest::About;
+using qvtest::kDt;
+using qvtest::TestWorld;
 using Strings = std::vector<std::string>;
 
 namespace {
 
-// The managers a screen talks to, with the sources whose playing shows what was heard.
-struct ScreenWorld : FlowWorld {
+// The managers a screen talks to (the game manager and the lasting root among them), with
+// the sources whose playing shows what was heard.
+struct ScreenWorld : TestWorld {
     game::SoundManager* sound = nullptr;
-    flowtest::Dialogs dialogs;
+    qvtest::Dialogs dialogs;
     game::UIButton* buttons = nullptr;
 
     explicit ScreenWorld(const char* name, bool withAds = false, std::vector<game::NonConsumableProduct> items = {})
-        : FlowWorld(name) {
+        : TestWorld(name) {
         StartAnalytics();
+        Manager();
         qv::GameObject* root = Make("Managers");
         sound = &root->AddComponent<game::SoundManager>();
         sound->button = &MakeSource("Button");
@@ -57,9 +61,9 @@ struct ScreenWorld : FlowWorld {
         if (withAds) root->AddComponent<game::AdService>();
         buttons = &root->AddComponent<game::UIButton>();
         root->SetActive(true);
-        dialogs = flowtest::BuildDialogs(*this);
+        dialogs = qvtest::BuildDialogs(*this);
         Frames(1);
-        if (withAds) REQUIRE(Until([] { return game::AdService::IsVideoAvailable(); }) >= 0);
+        if (withAds) REQUIRE(Until([this] { return game::AdService::IsVideoAvailable(world); }) >= 0);
         qv::sdk::social::TakeEvents();
     }
 
@@ -77,11 +81,11 @@ struct ScreenWorld : FlowWorld {
         qv::GameObject* page = Make("GameOverPage");
         page->AddComponent<qv::RectTransform>();
         auto& go = page->AddComponent<game::UIGameOver>();
-        go.anim = &page->AddComponent<qv::Animator>(flowtest::ExitController(0.3f));
+        go.anim = &page->AddComponent<qv::Animator>(qvtest::ExitController(0.3f));
         go.resumeButton = Box("ReviveWidget", page, false);
         go.resumeButton->localPosition.y = -300;
-        go.replyButton = Box("ReplayButton", page, false);
-        go.replyButton->localPosition.y = -260;
+        go.replayButton = Box("ReplayButton", page, false);
+        go.replayButton->localPosition.y = -260;
         go.bestParent = Box("BestParent", page);
         go.bestParent->localScale = {0.01f, 0.01f, 0.01f};
         go.highScoreLabel = Box("HighScoreLabel", page);
@@ -92,6 +96,7 @@ struct ScreenWorld : FlowWorld {
         auto& scores = page->AddComponent<game::UIGameOverScore>();
         scores.currentScoreText = &MakeText("Score", page);
         scores.bestScoreText = &MakeText("BestScore", page);
+        go.scores = &scores;
         page->SetActive(true);
         return go;
     }
@@ -104,6 +109,7 @@ struct ScreenWorld : FlowWorld {
         return *s.currentScoreText;
     }
     game::IncentivePopUp& inc() { return *dialogs.inc; }
+    game::GameManager& gm() { return Get<game::GameManager>(); }
 };
 
 bool Near(float a, float b) { return std::abs(a - b) < 1e-3f; }
@@ -125,7 +131,7 @@ MenuRig MakeMenu(ScreenWorld& w) {
     qv::GameObject* page = w.Make("MenuPage");
     page->AddComponent<qv::RectTransform>();
     r.menu = &page->AddComponent<game::UIMenu>();
-    page->AddComponent<qv::Animator>(flowtest::ExitController(0.35f));
+    page->AddComponent<qv::Animator>(qvtest::ExitController(0.35f));
     r.main = w.Box("MenuButtons", page);
     r.main->localPosition = {0, 120, 3};
     r.settings = w.Box("SettingsButtons", page, false);
@@ -215,9 +221,9 @@ TEST_CASE("menu: the hide request waits for the exit animation, except after a r
         CAPTURE(c.reviveTaken);
         ScreenWorld w("menuhide");
         MenuRig r = MakeMenu(w);
-        GlobalData::isReviveTaken = c.reviveTaken;
+        if (c.reviveTaken) w.gm().DoRevive();
         std::vector<bool> answers;
-        r.menu->gameObject().SendMessage("OnUIDisabling", game::Callback([&](bool f) { answers.push_back(f); }));
+        r.menu->OnPageHide([&](bool f) { answers.push_back(f); });
         CHECK(answers.size() == (c.reviveTaken ? 1u : 0u));
         double t = w.Until([&] { return !answers.empty(); });
         CHECK(About(t, c.answerAfter, 3));
@@ -244,17 +250,28 @@ TEST_CASE("menu: the sound icon shows the switch when the page starts") {
     }
 }
 
-TEST_CASE("coin counter: writes the balance in digits and ignores updates while absent") {
-    game::UIGamePlayCurrency::UpdateCurrency(5);  // no counter: nothing to write, no failure
+TEST_CASE("coin counter: shows the balance in digits at each scene start and after every wallet change") {
     ScreenWorld w("currency");
     qv::GameObject* o = w.Make("CoinCounter");
     auto& counter = o->AddComponent<game::UIGamePlayCurrency>();
     counter.currencyText = &w.MakeText("Coins", o);
+    counter.currencyText->text = "none";
     o->SetActive(true);
-    for (int balance : {0, 7, 1250}) {
-        game::UIGamePlayCurrency::UpdateCurrency(balance);
-        CHECK(counter.currencyText->text == std::to_string(balance));
-    }
+    CHECK(counter.currencyText->text == "none");  // not before the scene starts
+    qv::Prefs::SetInt("VIRTUAL_CURRENCY", 7);
+    w.gm().DoReset();
+    CHECK(counter.currencyText->text == "7");
+    auto& wallet = w.Get<game::Wallet>();
+    wallet.GiveProduct("VIRTUAL_CURRENCY", 1243);
+    CHECK(counter.currencyText->text == "1250");
+    qv::Prefs::SetInt("VIRTUAL_CURRENCY", 3);
+    wallet.GiveProduct("shirt_1", 1);  // any change of the wallet refreshes it
+    CHECK(counter.currencyText->text == "3");
+    // Gone with its page, it leaves the wallet, which lasts for the run.
+    const size_t subscribers = wallet.OnPurchaseComplete.size();
+    w.world.Destroy(o);
+    w.Frames(1);
+    CHECK(wallet.OnPurchaseComplete.size() == subscribers - 1);
 }
 
 // ---- game over --------------------------------------------------------------------------
@@ -269,18 +286,18 @@ TEST_CASE("game over: the start offers the revive only with a video and no reviv
         CAPTURE(c.video);
         CAPTURE(c.reviveTaken);
         ScreenWorld w("gameover", c.video);
-        game::ScoreManager::score = 17;
-        GlobalData::isReviveTaken = c.reviveTaken;
+        w.Get<game::ScoreManager>().IncreaseScore(17);
+        if (c.reviveTaken) w.gm().DoRevive();
         qv::Text& playScore = w.MakeGamePlayScore();
         game::UIGameOver& go = w.MakeGameOverPage();
         w.Frames(1);  // the page starts
-        CHECK_FALSE(GlobalData::isReviveTaken);
+        CHECK_FALSE(w.state().revived());
         // Hidden when the page starts; the menu shows it for the new best of 17.
         CHECK(go.highScoreLabel->activeSelf() == !c.offersRevive);
-        CHECK(game::UIGameOverScore::Instance->currentScoreText->text == "17");
-        CHECK(GlobalData::isToShowGameOverUI == !c.offersRevive);
+        CHECK(w.Get<game::UIGameOverScore>().currentScoreText->text == "17");
+        CHECK(w.state().resultsShown() == !c.offersRevive);
         CHECK(go.anim->GetBool("isToShow") == !c.offersRevive);
-        CHECK(go.replyButton->activeSelf() == !c.offersRevive);
+        CHECK(go.replayButton->activeSelf() == !c.offersRevive);
         w.Seconds(0.3);
         CHECK(playScore.gameObject().localScale == qv::Vec3{0, 0, 0});  // shrunk in 0.2 s
         w.Seconds(0.3);
@@ -288,21 +305,21 @@ TEST_CASE("game over: the start offers the revive only with a video and no reviv
             CHECK(go.resumeButton->activeSelf());
             CHECK(Near(go.resumeButton->localPosition.y, 0));  // up to 10, back to its rest
             CHECK(go.bestParent->localScale.x < 0.05f);
-            CHECK_FALSE(go.replyButton->activeSelf());
+            CHECK_FALSE(go.replayButton->activeSelf());
             CHECK(qv::Prefs::GetInt("best_score_key") == 0);  // the menu stores the best
             // The revive widget's countdown ends: the menu shows and the widget slides away.
             go.ShowGameOverMenu();
-            CHECK(GlobalData::isToShowGameOverUI);
+            CHECK(w.state().resultsShown());
             w.Seconds(0.6);
         } else {
             CHECK_FALSE(go.resumeButton->activeSelf());
         }
         CHECK(Near(go.resumeButton->localPosition.y, -315));
-        CHECK(go.replyButton->activeSelf());
-        CHECK(Near(go.replyButton->localPosition.y, 0));
+        CHECK(go.replayButton->activeSelf());
+        CHECK(Near(go.replayButton->localPosition.y, 0));
         CHECK(Near(go.bestParent->localScale.x, 1));
         CHECK(qv::Prefs::GetInt("best_score_key") == 17);
-        CHECK(game::UIGameOverScore::Instance->bestScoreText->text == "BEST 17");
+        CHECK(w.Get<game::UIGameOverScore>().bestScoreText->text == "BEST 17");
         CHECK(go.freeGift->activeSelf());  // the offers: a first-time gift is always due
     }
 }
@@ -314,25 +331,20 @@ TEST_CASE("play button: starts play only from the menu") {
     for (State s : {State::Menu, State::InPlay, State::GameOver, State::Store}) {
         CAPTURE(int(s));
         ScreenWorld w("play");
-        qv::GameObject* gm = w.Make("GameManager");
-        gm->AddComponent<game::GameManager>();
-        gm->SetActive(true);
         w.Frames(1);  // the manager's reset at scene start
-        if (s == State::InPlay) GlobalData::isInGamePlay = true;
-        if (s == State::GameOver) GlobalData::isGameOver = true;
+        if (s == State::InPlay) w.gm().DoPlay();
+        if (s == State::GameOver) w.gm().DoGameOver();
         if (s == State::Store) {
-            qv::GameObject* store = w.Make("StorePage");
-            store->AddComponent<game::UIPurchase>();
-            store->SetActive(true);
-            REQUIRE(game::UIPurchase::Instance);
+            w.gm().OpenStore();
+            w.gm().StorePageShown();  // what the store page tells when it is made
         }
         w.Frames(1);
         qv::sdk::social::TakeEvents();
         w.buttons->Play();
         const bool played = s == State::Menu;
         CHECK(qv::sdk::social::TakeEvents() == (played ? Strings{"game_play_scene"} : Strings{}));
-        CHECK(bool(GlobalData::isGameOver) == (s == State::GameOver));
-        CHECK(bool(GlobalData::isInGamePlay) == (s == State::Menu || s == State::InPlay));
+        CHECK(w.state().over() == (s == State::GameOver));
+        CHECK(w.state().inPlay() == (s == State::Menu || s == State::InPlay));
         CHECK_FALSE(w.sound->button->isPlaying());
     }
 }
@@ -413,12 +425,12 @@ TEST_CASE("coin video: the event names where it was taken; coins and the dialog 
         ScreenWorld w("watchad", true);
         game::UIGameOver* go = nullptr;
         if (c.onGameOver) {
-            GlobalData::isReviveTaken = true;  // straight to the menu and its offers
+            w.gm().DoRevive();  // a revived match: straight to the menu and its offers
             go = &w.MakeGameOverPage();
             w.Frames(2);
             REQUIRE(go->watchAd->activeSelf());
         }
-        FlowWorld::Driver(c.end);
+        qvtest::Driver(c.end);
         qv::sdk::social::TakeEvents();
         w.buttons->WatchAd();
         CHECK(w.sound->button->isPlaying());
@@ -459,17 +471,114 @@ TEST_CASE("unlock: with nothing to win there is no dialog and no sound, only the
     };
     for (const Case& c : cases) {
         CAPTURE(c.name);
-        for (bool isBall : {false, true}) {
-            CAPTURE(isBall);
-            ScreenWorld w("unlock", false, c.items);
-            qv::Prefs::SetInt("VIRTUAL_CURRENCY", c.coins);
-            w.buttons->UnlockItem(isBall);
-            CHECK(qv::sdk::social::TakeEvents() == Strings{"character_unlocked"});
-            CHECK_FALSE(w.sound->unlock->isPlaying());
-            CHECK_FALSE(w.sound->popUp->isPlaying());
-            w.Seconds(0.5);
-            CHECK_FALSE(w.inc().isOpen);
-            CHECK(qv::Prefs::GetInt("VIRTUAL_CURRENCY") == c.coins);
-        }
+        ScreenWorld w("unlock", false, c.items);
+        qv::Prefs::SetInt("VIRTUAL_CURRENCY", c.coins);
+        w.buttons->UnlockItem();
+        CHECK(qv::sdk::social::TakeEvents() == Strings{"character_unlocked"});
+        CHECK_FALSE(w.sound->unlock->isPlaying());
+        CHECK_FALSE(w.sound->popUp->isPlaying());
+        w.Seconds(0.5);
+        CHECK_FALSE(w.inc().isOpen);
+        CHECK(qv::Prefs::GetInt("VIRTUAL_CURRENCY") == c.coins);
     }
 }
+
+TEST_CASE("link and share buttons: their event, the click, and the address opened") {
+    using Handler = void (game::UIButton::*)();
+    struct Case {
+        const char* name;
+        Handler handler;
+        std::vector<std::string> events;
+        const char* url;  // nullptr: the browser is not opened
+    };
+    const Case cases[] = {
+        {"rate", &game::UIButton::Rate, {"rate_clicked"}, game::GameSettings::RATE_URL},
+        {"like", &game::UIButton::Like, {"fb_like_clicked"}, game::GameSettings::FB_PAGE},
+        {"more", &game::UIButton::More, {}, game::GameSettings::MORE},
+        {"share", &game::UIButton::Share, {"share_button_clicked"}, nullptr},
+        {"free gift page", &game::UIButton::OpenFreeGiftPanel, {}, nullptr},
+        {"character gift page", &game::UIButton::OpenCharacterGiftPanel, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        TestWorld w("links");
+        w.StartAnalytics();
+        qv::GameObject* o = w.Make("Handlers");
+        auto& sound = o->AddComponent<game::SoundManager>();
+        sound.button = &w.MakeSource("ButtonSound");
+        auto& buttons = o->AddComponent<game::UIButton>();
+        o->SetActive(true);
+        w.Frames(1);
+        REQUIRE_FALSE(qv::Program::Get().lastURL());
+
+        (buttons.*c.handler)();
+        CHECK(sound.button->isPlaying());
+        CHECK(qv::sdk::social::TakeEvents() == c.events);
+        if (c.url) {
+            REQUIRE(qv::Program::Get().lastURL());
+            CHECK(*qv::Program::Get().lastURL() == c.url);
+        } else {
+            CHECK_FALSE(qv::Program::Get().lastURL());
+        }
+    }
+    // The three links are three different pages.
+    CHECK(std::string(game::GameSettings::RATE_URL) != game::GameSettings::FB_PAGE);
+    CHECK(std::string(game::GameSettings::RATE_URL) != game::GameSettings::MORE);
+    CHECK(std::string(game::GameSettings::FB_PAGE) != game::GameSettings::MORE);
+}
+
+TEST_CASE("a coin video from the store pays 50 coins once, whatever happens under it while it plays") {
+    // The video takes every input, the back key included, so the keys cannot close the
+    // dialog and leave the store under it; and a reward earned after the scene reloaded
+    // anyway still reaches the wallet, once.
+    struct Case {
+        const char* name;
+        bool backKeys;  // otherwise the scene reloads under the video
+    };
+    for (const Case& c : {Case{"back keys", true}, Case{"scene reload", false}}) {
+        std::string name = c.name;
+        CAPTURE(name);
+        qvtest::SceneWorld w("store video");
+        REQUIRE(w.Until([&] { return game::AdService::IsVideoAvailable(w.world); }) >= 0);
+        // The handlers on the dialogs' object, which lives as long as the scene.
+        auto* buttons = w.Get<game::IncentivePopUp>().gameObject().GetComponent<game::UIButton>();
+        REQUIRE(buttons);
+        buttons->Purchase();
+        REQUIRE(w.Until([&] {
+            return w.world.First<game::UIPurchase>() && !w.Get<game::PageManager>().isLoading;
+        }) >= 0);
+        w.Get<game::IncentivePopUp>().OpenCoinPopUp();
+        REQUIRE(w.Until([&] { return w.Get<game::IncentivePopUp>().isOpen; }) >= 0);
+        REQUIRE(w.Get<game::IncentivePopUp>().watchAd->activeSelf());
+        const int loads = w.world.scenesLoaded();
+        buttons->WatchAd();
+        REQUIRE(qv::sdk::ads::IsShowing());
+
+        if (c.backKeys) {
+            for (int i = 0; i < 3; ++i) {
+                w.Key(qv::Key::Escape);
+                w.Seconds(0.6);
+            }
+            CHECK(w.world.scenesLoaded() == loads);
+            CHECK_FALSE(w.Get<game::Navigation>().loading());
+            CHECK(w.world.First<game::UIPurchase>());
+            CHECK(w.Get<game::IncentivePopUp>().isOpen);
+            CHECK_FALSE(w.Get<game::PopUp>().isOpen);
+        } else {
+            w.Get<game::Navigation>().LoadScene(0, true);
+            REQUIRE(w.Until([&] { return w.world.scenesLoaded() > loads && !w.Get<game::Navigation>().loading(); }) >=
+                    0);
+            REQUIRE(qv::sdk::ads::IsShowing());
+        }
+        CHECK(game::Wallet::GetBalance("VIRTUAL_CURRENCY") == 0);
+        REQUIRE(qvtest::Driver("ads finish") == "");
+        w.Seconds(1);
+        CHECK(game::Wallet::GetBalance("VIRTUAL_CURRENCY") == 50);
+        CHECK(w.Get<game::IncentivePopUp>().isOpen);
+        CHECK(w.Get<game::IncentivePopUp>().details->text == "50 COINS!");
+        w.Seconds(6);
+        CHECK(game::Wallet::GetBalance("VIRTUAL_CURRENCY") == 50);
+        CHECK(game::AdService::IsVideoAvailable(w.world));  // the next video loaded
+    }
+}
+

@@ -7,18 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "content/dialogs.h"
+#include "core/constants.h"
+#include "dialogs/popup.h"
 #include "engine/sdk/ads.h"
 #include "engine/sdk/games.h"
 #include "engine/sdk/share.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/graphic.h"
-#include "gameplay/score_manager.h"
+#include "fixture.h"
+#include "match/match_state.h"
+#include "match/score_manager.h"
 #include "services/ad_service.h"
 #include "services/analytics_service.h"
 #include "services/settings.h"
 #include "services/social_service.h"
-#include "tests/game/rewards_fixture.h"
-#include "ui/popup.h"
 
 using game::AdService;
 using game::AndroidPermission;
@@ -31,10 +34,11 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-struct AdWorld : testing::RewardsWorld {
+struct AdWorld : qvtest::TestWorld {
     AdService* service = nullptr;
     std::vector<bool> calls;  // what the video callback received, in order
-    explicit AdWorld(const char* name) : RewardsWorld(name) {
+    explicit AdWorld(const char* name) : TestWorld(name, 1.0 / 60) {
+        Lasting();
         service = &world.CreateObject("Ads")->AddComponent<AdService>();
         service->AndroidRewardedID = game::GameSettings::ANDROID_REWARDED_ID;
     }
@@ -54,21 +58,21 @@ TEST_CASE("services: a shown video calls back exactly once, then the next one lo
         std::string end = c.end;
         CAPTURE(end);
         AdWorld w("video");
-        CHECK_FALSE(AdService::IsVideoAvailable());  // the SDK has not started
+        CHECK_FALSE(w.service->IsVideoAvailable());  // the SDK has not started
         w.Seconds(1);
-        REQUIRE(AdService::IsVideoAvailable());
+        REQUIRE(w.service->IsVideoAvailable());
         CHECK(qv::Log::TakeNew() == Strings{"On Initiasiled Ads"});
         w.Driver(c.end);
         w.Show();
         CHECK(ads::IsShowing());
-        CHECK_FALSE(AdService::IsVideoAvailable());
+        CHECK_FALSE(w.service->IsVideoAvailable());
         REQUIRE(ads::FinishVideo());
         w.Frames(3);
         CHECK(w.calls == c.want);
-        CHECK(AdService::isRewarded.get() == nullptr);
-        CHECK_FALSE(AdService::IsVideoAvailable());  // the next video is loading
+        CHECK(w.Get<game::ShownVideo>().onEnd == nullptr);
+        CHECK_FALSE(w.service->IsVideoAvailable());  // the next video is loading
         w.Seconds(0.6);
-        CHECK(AdService::IsVideoAvailable());
+        CHECK(w.service->IsVideoAvailable());
         CHECK(w.calls == c.want);
     }
 }
@@ -96,14 +100,14 @@ TEST_CASE("services: a failed load is tried again every 2 s until one fills") {
     CHECK(second != first);
     w.Seconds(2);
     CHECK(w.service->rewardedAd != second);
-    CHECK_FALSE(AdService::IsVideoAvailable());
+    CHECK_FALSE(w.service->IsVideoAvailable());
     w.Driver("ads fill");
     w.Seconds(2.6);
-    CHECK(AdService::IsVideoAvailable());
+    CHECK(w.service->IsVideoAvailable());
 }
 
 TEST_CASE("services: analytics events before the SDK has started are dropped; a later load only activates") {
-    testing::RewardsWorld w("analytics");
+    qvtest::TestWorld w("analytics", 1.0 / 60);
     w.world.CreateObject("Analytics")->AddComponent<game::AnalyticsService>();
     game::AnalyticsService::ReportToFacebook(game::AnalyticsService::MENU_SCENE);
     CHECK(qv::sdk::social::TakeEvents().empty());
@@ -115,26 +119,26 @@ TEST_CASE("services: analytics events before the SDK has started are dropped; a 
     w.world.CreateObject("Analytics2")->AddComponent<game::AnalyticsService>();  // as after a reload
     w.Frames(3);
     CHECK(qv::sdk::social::Activations() == activations + 1);
-    game::AnalyticsService::Report(game::AnalyticsService::MENU_SCENE);
+    game::AnalyticsService::ReportToFacebook(game::AnalyticsService::MENU_SCENE);
     CHECK(qv::sdk::social::TakeEvents() == Strings{"menu_scene"});
 }
 
 namespace {
 
-struct SocialWorld : testing::RewardsWorld {
+// The games service with the dialogs it opens, the permission bridge and a score manager
+// (the match score of the achievements).
+struct SocialWorld : qvtest::TestWorld {
     game::PopUp* popUp = nullptr;
     qv::Text* details = nullptr;
-    explicit SocialWorld(const char* name) : RewardsWorld(name) {
-        qv::GameObject* p = world.CreateObject("PopUp");
-        popUp = &p->AddComponent<game::PopUp>();
-        qv::GameObject* d = world.CreateObject("Details", p);
-        d->AddComponent<qv::RectTransform>();
-        details = &d->AddComponent<qv::Text>();
-        popUp->details = details;
+    explicit SocialWorld(const char* name) : TestWorld(name, 1.0 / 60) {
+        popUp = qvtest::BuildDialogs(*this).pop;
+        details = popUp->details.get();
         world.CreateObject("Bridge")->AddComponent<NativeActivity>();
+        world.CreateObject("Score")->AddComponent<game::ScoreManager>();
     }
     SocialService& StartService() {
         auto& s = world.CreateObject("Social")->AddComponent<SocialService>();
+        s.ask = content::AskInMessageBox;
         Frames(4);  // started; a silent sign-in has been answered
         return s;
     }
@@ -147,7 +151,7 @@ TEST_CASE("services: start-up signs in silently unless the last sign-in failed, 
     Prefs::SetInt("best_score_key", 42);
     w.StartService();
     CHECK(games::IsAuthenticated());
-    CHECK(Prefs::GetInt(SocialService::IS_LOGGED_IN) == 0);
+    CHECK(Prefs::GetInt(game::keys::kSignInFailed) == 0);
     w.Frames(2);
     CHECK(games::BestScore(game::GameSettings::LEADERBOARD_ID) == 42);
 
@@ -155,34 +159,35 @@ TEST_CASE("services: start-up signs in silently unless the last sign-in failed, 
     f.Driver("signin fail");
     f.StartService();
     CHECK_FALSE(games::IsAuthenticated());
-    CHECK(Prefs::GetInt(SocialService::IS_LOGGED_IN) == 1);
+    CHECK(Prefs::GetInt(game::keys::kSignInFailed) == 1);
     // The next start does not try, even when the service would now say yes.
     f.Driver("signin ok");
     f.world.Clear();
     SocialWorld again("signinlater");
-    Prefs::SetInt(SocialService::IS_LOGGED_IN, 1);
+    Prefs::SetInt(game::keys::kSignInFailed, 1);
     again.StartService();
     CHECK_FALSE(games::IsAuthenticated());
 }
 
 TEST_CASE("services: the leaderboard signs in first; a failed sign-in shows the network notice") {
     SocialWorld w("leaderboard");
-    Prefs::SetInt(SocialService::IS_LOGGED_IN, 1);  // no silent sign-in
+    Prefs::SetInt(game::keys::kSignInFailed, 1);  // no silent sign-in
     w.StartService();
     w.Driver("signin fail");
     SocialService::ShowLeaderBoard();
     w.Frames(3);
     CHECK_FALSE(games::IsShowingUI());
+    w.Seconds(0.5);  // the notice's box pops in
     CHECK(w.popUp->isOpen);
     CHECK(w.details->text == "THERE WAS A PROBLEM CONNECTING TO NETWORK!");
-    CHECK(Prefs::GetInt(SocialService::IS_LOGGED_IN) == 1);
+    CHECK(Prefs::GetInt(game::keys::kSignInFailed) == 1);
 
     w.Driver("signin ok");
     SocialService::ShowAchievement();
     w.Frames(3);
     CHECK(games::IsAuthenticated());
     CHECK(games::IsShowingUI());
-    CHECK(Prefs::GetInt(SocialService::IS_LOGGED_IN) == 0);
+    CHECK(Prefs::GetInt(game::keys::kSignInFailed) == 0);
 }
 
 TEST_CASE("services: achievements go to the entry of exactly the match score, when signed in") {
@@ -190,15 +195,15 @@ TEST_CASE("services: achievements go to the entry of exactly the match score, wh
     SocialService& s = w.StartService();
     REQUIRE(games::IsAuthenticated());
     const std::string fifty = game::GameSettings::ACHIEVEMENT_IDS[1];
-    game::ScoreManager::score = 51;
+    auto& score = w.Get<game::ScoreManager>();
+    score.IncreaseScore(51);
     s.UnlockAchievement();
     w.Frames(2);
     for (const char* id : game::GameSettings::ACHIEVEMENT_IDS) CHECK(games::Progress(id) == 0);
-    game::ScoreManager::score = 50;
+    score.IncreaseScore(-1);
     s.UnlockAchievement();
     w.Frames(2);
     CHECK(games::Progress(fifty) == 100);
-    game::ScoreManager::score = 0;
 }
 
 TEST_CASE("services: the permission bridge names permissions and keeps one copy alive across loads") {
@@ -208,7 +213,7 @@ TEST_CASE("services: the permission bridge names permissions and keeps one copy 
           "android.permission.ACCESS_COARSE_LOCATION");
     CHECK(NativeActivity::GetPermissionString(AndroidPermission::RECORD_AUDIO) == "android.permission.RECORD_AUDIO");
 
-    testing::RewardsWorld w("bridge");
+    qvtest::TestWorld w("bridge", 1.0 / 60);
     qv::GameObject* first = w.world.CreateObject("Bridge");
     first->AddComponent<NativeActivity>();
     CHECK(first->name() == "NativeActivity");
@@ -217,12 +222,12 @@ TEST_CASE("services: the permission bridge names permissions and keeps one copy 
     second->AddComponent<NativeActivity>();
     w.Frames(1);
     CHECK(w.world.FindIncludingInactive("Bridge") == nullptr);
-    CHECK(NativeActivity::Instance.get() == first->GetComponent<NativeActivity>());
+    CHECK(w.world.First<NativeActivity>() == first->GetComponent<NativeActivity>());
 
     std::vector<std::string> granted;
-    NativeActivity::OnPermissionGranted->Add([&](const std::string& p) { granted.push_back(p); });
+    first->GetComponent<NativeActivity>()->OnPermissionGranted.Add([&](const std::string& p) { granted.push_back(p); });
     CHECK_FALSE(NativeActivity::IsPermitted(AndroidPermission::CAMERA));
-    NativeActivity::RequestPremission(AndroidPermission::CAMERA);
+    NativeActivity::RequestPermission(AndroidPermission::CAMERA);
     w.Frames(2);
     CHECK(granted == Strings{"android.permission.CAMERA"});
     CHECK(NativeActivity::IsPermitted(AndroidPermission::CAMERA));
@@ -247,15 +252,17 @@ TEST_CASE("services: sharing asks for the permission and never lets a denial blo
         s.Share(true);
         w.Frames(2);
         CHECK(qv::sdk::share::Shares() == 0);
+        w.Seconds(0.5);  // the question's box pops in
         REQUIRE(w.popUp->isOpen);
         CHECK(w.details->text == "TO SHARE SCREENSHOT WE NEED READ AND WRITE PERMISSION!");
         w.details->text.clear();
-        w.popUp->isSubmitClicked(true);  // "ACCEPT": still denied, so the question again
-        w.Frames(2);
+        w.popUp->Submit();  // "ACCEPT": still denied, so the question again
+        w.Seconds(1);
         CHECK(w.details->text == "TO SHARE SCREENSHOT WE NEED READ AND WRITE PERMISSION!");
         CHECK(qv::sdk::share::Shares() == 0);
-        w.popUp->isCancelClicked(true);  // "SHARE ANYWAY"
-        w.Frames(1);
+        REQUIRE(w.popUp->isOpen);
+        w.popUp->Cancel();  // "SHARE ANYWAY"
+        w.Seconds(1);
         CHECK(qv::sdk::share::Shares() == 1);
     }
     SUBCASE("denied forever: shares without it") {

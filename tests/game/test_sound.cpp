@@ -7,31 +7,33 @@
 #include <vector>
 
 #include "engine/storage/prefs.h"
+#include "fixture.h"
+#include "pages/screens.h"
 #include "sound/sound_manager.h"
-#include "tests/game/flow_fixture.h"
-#include "ui/screens.h"
 
-using flowtest::About;
-using flowtest::FlowWorld;
-using flowtest::kDt;
+using qvtest::About;
+using qvtest::kDt;
+using qvtest::TestWorld;
 using game::SoundManager;
 
 namespace {
 
-struct SoundWorld : FlowWorld {
+// A sound manager and, made after it as the menu page is, the sound button's icon, which
+// follows the switch.
+struct SoundWorld : TestWorld {
     SoundManager* sm = nullptr;
     game::UISound* icon = nullptr;
     qv::SpriteRef on = qv::MakeSprite("on", nullptr), off = qv::MakeSprite("off", nullptr);
 
-    explicit SoundWorld(const char* name, std::optional<int> stored = std::nullopt) : FlowWorld(name) {
+    explicit SoundWorld(const char* name, std::optional<int> stored = std::nullopt) : TestWorld(name) {
         if (stored) qv::Prefs::SetInt("isSound", *stored);
+        sm = &AddManager();
         qv::GameObject* view = Make("SoundButton");
         icon = &view->AddComponent<game::UISound>();
         icon->soundOnSprite = on;
         icon->soundOffSprite = off;
         icon->soundImage = &MakeImage("Icon", view);
         view->SetActive(true);
-        sm = &AddManager();
     }
     SoundManager& AddManager() {
         qv::GameObject* o = Make("SoundManager");
@@ -56,7 +58,8 @@ TEST_CASE("sound: the switch comes from the stored setting when the manager is c
     for (const Case& c : {Case{std::nullopt, true}, Case{0, true}, Case{1, false}}) {
         CAPTURE(c.stored.value_or(-1));
         SoundWorld w("switch", c.stored);
-        CHECK(bool(SoundManager::isSound) == c.on);
+        CHECK(w.sm->isSound == c.on);
+        w.sm->CheckSound();  // the icon hears the switch each time it is read
         CHECK(w.iconOn() == c.on);
         CHECK(w.iconOff() == !c.on);
         w.sm->PlaySound(w.sm->button);
@@ -73,7 +76,7 @@ TEST_CASE("sound: toggling stores the switch, stops or restarts the music, and s
     std::vector<bool> told;
     w.sm->ToggleSound([&](bool v) { told.push_back(v); });
     CHECK(told == std::vector<bool>{false});
-    CHECK_FALSE(SoundManager::isSound);
+    CHECK_FALSE(w.sm->isSound);
     CHECK(qv::Prefs::GetInt("isSound") == 1);
     CHECK_FALSE(w.sm->bg->isPlaying());
     CHECK(w.sm->button->isPlaying());  // effects play to their end
@@ -90,11 +93,9 @@ TEST_CASE("sound: toggling stores the switch, stops or restarts the music, and s
     CHECK(w.iconOn());
 
     w.sm->ToggleSound([](bool) {});
-    // A relaunch resets the static switch; the next manager reads the stored "off".
-    qv::Program::Get().Restart();
-    CHECK(bool(SoundManager::isSound));
+    // The next manager (a reload's, a relaunch's) reads the stored "off".
     SoundManager& again = w.AddManager();
-    CHECK_FALSE(SoundManager::isSound);
+    CHECK_FALSE(again.isSound);
     again.PlaySound(again.bg);
     CHECK_FALSE(again.bg->isPlaying());
 }

@@ -18,7 +18,7 @@
 #include "content/sounds.h"
 #include "engine/audio/audio.h"
 #include "sound/sound_manager.h"
-#include "tests/game/flow_fixture.h"
+#include "tests/game/fixture.h"
 
 namespace {
 
@@ -173,11 +173,11 @@ TEST_CASE("the loops' openings: the first bars of the whole loop, a loop by them
 }
 
 TEST_CASE("the music's sources: the openings at first, the whole loops soon after, never a stop") {
-    flowtest::FlowWorld w("music");
+    qvtest::TestWorld w("music");
     qv::GameObject* o = w.Make("SoundManager");
     auto& m = o->AddComponent<game::SoundManager>();
     o->SetActive(true);
-    game::SoundManager::isSound = true;
+    m.isSound = true;
     const content::NewSoundSources added = content::WireSoundManager(m);
     REQUIRE(m.bg);
     REQUIRE(added.results);
