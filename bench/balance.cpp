@@ -19,11 +19,9 @@
 #include <vector>
 
 #include "bench/harness/harness.h"
-#include "core/controller.h"
-#include "core/global_data.h"
 #include "engine/storage/prefs.h"
-#include "gameplay/player_controller.h"
-#include "gameplay/score_manager.h"
+#include "match/match_state.h"
+#include "match/player_controller.h"
 
 namespace {
 
@@ -39,10 +37,14 @@ struct Match {
     bool caught = false;
 };
 
-int LivesLeft() {
-    game::Controller* c = game::Controller::self.get();
-    if (!c || !c->playerController) return 0;
-    return std::max(0, c->playerController->index + 1);
+int LivesLeft(const bench::Game& g) {
+    const game::PlayerController* lives = g.Live<game::PlayerController>();
+    return lives ? std::max(0, lives->livesLeft()) : 0;
+}
+
+int Score(const bench::Game& g) {
+    const game::MatchState* state = g.Live<game::MatchState>();
+    return state ? state->score() : 0;
 }
 
 Match Play(bench::Game& g, uint64_t seed, double limit) {
@@ -50,24 +52,24 @@ Match Play(bench::Game& g, uint64_t seed, double limit) {
     g.ToMenu(seed);
     const int coins0 = qv::Prefs::GetInt("VIRTUAL_CURRENCY");
     if (!g.StartMatch()) return m;
-    const int lives0 = LivesLeft();
+    const int lives0 = LivesLeft(g);
     g.SetBot(true);
     const int frames = int(limit / bench::kDt + 0.5);
-    int score = game::ScoreManager::score;
+    int score = Score(g);
     int f = 0;
     for (; f < frames && g.inPlay(); ++f) {
         g.Frame();
-        int now = game::ScoreManager::score;
+        int now = Score(g);
         // A second of play scores 1, a collision 2; at most one second passes a frame.
         m.collisions += (now - score) / 2;
         score = now;
     }
     g.SetBot(false);
     m.seconds = f * bench::kDt;
-    m.caught = game::GlobalData::isGameOver;
+    m.caught = g.over();
     m.score = score;
     m.coins = qv::Prefs::GetInt("VIRTUAL_CURRENCY") - coins0;
-    m.livesLost = lives0 - LivesLeft();
+    m.livesLost = lives0 - LivesLeft(g);
     return m;
 }
 

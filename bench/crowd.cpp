@@ -24,13 +24,12 @@
 
 #include "bench/harness/harness.h"
 #include "core/constants.h"
-#include "core/controller.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/routine/routine.h"
 #include "engine/tween/tween.h"
-#include "gameplay/enemy_controller.h"
-#include "gameplay/player_controller.h"
+#include "match/enemy_controller.h"
+#include "match/player_controller.h"
 #include "util/object_pool.h"
 
 namespace {
@@ -41,10 +40,7 @@ using Clock = std::chrono::steady_clock;
 // Eight seconds of play, and long enough for one spawn a frame to bring all N up.
 int WarmupFrames(int n) { return std::max(8 * 60, n + 4 * 60); }
 
-game::EnemyController* Enemies() {
-    game::Controller* c = game::Controller::self.get();
-    return c ? c->enemyController.get() : nullptr;
-}
+game::EnemyController* Enemies() { return Game::Get().Live<game::EnemyController>(); }
 
 // The joystick's direction at a moment of the match: a weave either side of straight up
 // the screen, a full swing every three seconds.
@@ -57,13 +53,14 @@ qv::Vec3 Weave(int frame) {
 bool SetUpCrowd(Game& g, int n, bool opponentContacts, bench::Thumb& thumb, int& frame) {
     g.ToMenu(1);
     auto& physics = g.world().Module<qv::PhysicsModule>();
-    physics.SetLayerCollision(game::CONSTANT::PLATFORM_LAYER, game::CONSTANT::PLATFORM_LAYER, opponentContacts);
+    physics.SetLayerCollision(game::layers::kOpponent, game::layers::kOpponent, opponentContacts);
     if (!g.StartMatch()) return false;
-    game::Controller* c = game::Controller::self.get();
-    if (!c || !c->enemyController || !c->playerController) return false;
-    c->enemyController->maxEnemyAtaTime = n;
-    c->enemyController->enemySpawnInterval = 1e9f;  // the counter never gets there
-    c->playerController->index = 1 << 30;            // lives to spare
+    game::EnemyController* enemies = g.Live<game::EnemyController>();
+    game::PlayerController* lives = g.Live<game::PlayerController>();
+    if (!enemies || !lives) return false;
+    enemies->def.minEnemyCount = n;
+    enemies->def.spawnInterval = 1e9f;  // the counter never gets there
+    lives->SetLivesLeft(1 << 30);       // lives to spare
     g.SizePoolsAhead(n + 320, 160);
     for (frame = 0; frame < WarmupFrames(n); ++frame) {
         thumb.Steer(g.world(), Weave(frame));
@@ -73,8 +70,8 @@ bool SetUpCrowd(Game& g, int n, bool opponentContacts, bench::Thumb& thumb, int&
 }
 
 void RestoreContacts(Game& g) {
-    g.world().Module<qv::PhysicsModule>().SetLayerCollision(game::CONSTANT::PLATFORM_LAYER,
-                                                             game::CONSTANT::PLATFORM_LAYER, true);
+    g.world().Module<qv::PhysicsModule>().SetLayerCollision(game::layers::kOpponent,
+                                                             game::layers::kOpponent, true);
 }
 
 double Percentile(std::vector<double> v, double p) {

@@ -13,11 +13,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/harness/harness.h"
-#include "core/controller.h"
-#include "core/global_data.h"
 #include "engine/core/program.h"
 #include "engine/core/world.h"
-#include "gameplay/enemy_controller.h"
+#include "match/enemy_controller.h"
 
 namespace {
 
@@ -32,8 +30,7 @@ constexpr int kBusyOpponents = 12;  // opponents chasing at once (the game's cap
 void ToBusyMatch(Game& g) {
     g.ToMenu();
     g.StartMatch();
-    if (game::Controller* c = game::Controller::self.get())
-        if (c->enemyController) c->enemyController->maxEnemyAtaTime = kBusyOpponents;
+    if (game::EnemyController* enemies = g.Live<game::EnemyController>()) enemies->def.minEnemyCount = kBusyOpponents;
     g.SetBot(true);
     g.Frames(6 * 60);
 }
@@ -90,7 +87,7 @@ void BM_GameOverFrame(benchmark::State& state) {
     Game& g = Game::Get();
     ToBusyMatch(g);
     g.SetBot(false);
-    for (int i = 0; i < 300 * 60 && !game::GlobalData::isGameOver; ++i) g.Frame();
+    for (int i = 0; i < 300 * 60 && !g.over(); ++i) g.Frame();
     g.Frames(5 * 60);
     AllocationMeter meter;
     for (auto _ : state) {
@@ -99,7 +96,7 @@ void BM_GameOverFrame(benchmark::State& state) {
         meter.End();
     }
     meter.Report(state);
-    state.counters["gameOver"] = game::GlobalData::isGameOver ? 1 : 0;
+    state.counters["gameOver"] = g.over() ? 1 : 0;
 }
 BENCHMARK(BM_GameOverFrame)->Unit(benchmark::kMicrosecond);
 

@@ -19,16 +19,17 @@
 #include <filesystem>
 #include <string>
 
+#include "app/game/game.h"
 #include "app/launch.h"
 #include "app/registry.h"
-#include "core/controller.h"
-#include "core/global_data.h"
+#include "content/install.h"
 #include "engine/core/program.h"
 #include "engine/gl/gl_api.h"
 #include "engine/platform/sdl/desktop.h"
 #include "engine/platform/sdl/offscreen.h"
 #include "engine/ui/ui.h"
-#include "gameplay/enemy_controller.h"
+#include "match/enemy_controller.h"
+#include "match/match_state.h"
 
 namespace {
 
@@ -62,13 +63,16 @@ public:
         qv::Program::Get().Restart();
         for (int i = 0; i < 30; ++i) Frame();
         Tap("PlayButton");
-        for (int i = 0; i < 300 && !game::GlobalData::isInGamePlay; ++i) Frame();
-        if (game::Controller* c = game::Controller::self.get())
-            if (c->enemyController) c->enemyController->maxEnemyAtaTime = kBusyOpponents;
+        for (int i = 0; i < 300 && !inPlay(); ++i) Frame();
+        if (auto* enemies = qv::Program::Get().world().First<game::EnemyController>())
+            enemies->def.minEnemyCount = kBusyOpponents;
         SetBot(true);
         for (int i = 0; i < 6 * 60; ++i) qv::Program::Get().Frame(kDt);  // no need to draw these
     }
-    bool inPlay() const { return game::GlobalData::isInGamePlay && !game::GlobalData::isGameOver; }
+    bool inPlay() const {
+        const auto* state = qv::Program::Get().world().First<game::MatchState>();
+        return state && state->inPlay();
+    }
     void SetBot(bool on) {
         if (const auto& bot = app::registry::Autopilot()) bot(on);
     }
@@ -87,6 +91,8 @@ private:
         auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
         if (!desktop_.Open(desk, error_)) return;
         laps_.window = since();
+        app::RegisterBot();
+        content::Install();
         if (!session_.Open(options, desktop_, error_)) return;
         laps_.content = since();
         desktop_.SyncScreenSize();

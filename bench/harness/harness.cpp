@@ -10,20 +10,20 @@
 #include <optional>
 #include <string>
 
-#include "app/launch.h"
+#include "app/game/game.h"
 #include "app/registry.h"
-#include "core/controller.h"
-#include "core/global_data.h"
+#include "content/install.h"
 #include "engine/core/program.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/sdk/sdk.h"
 #include "engine/storage/settings.h"
 #include "engine/ui/ui.h"
-#include "gameplay/coin_controller.h"
-#include "gameplay/enemy_controller.h"
-#include "gameplay/player_controller.h"
+#include "match/coin_controller.h"
+#include "match/enemy_controller.h"
+#include "match/match_state.h"
 #include "util/object_pool.h"
+#include "view/effects.h"
 
 // ---- allocation counting ------------------------------------------------------------
 namespace {
@@ -96,7 +96,7 @@ Game& Game::Get() {
     return game;
 }
 
-qv::World& Game::world() { return qv::Program::Get().world(); }
+qv::World& Game::world() const { return qv::Program::Get().world(); }
 
 Game::Game() {
     folder_ = std::filesystem::temp_directory_path() / ("qv-bench-" + std::to_string(::getpid()));
@@ -111,7 +111,8 @@ Game::Game() {
     program.world().screenWidth = 540;
     program.world().screenHeight = 960;
     program.SetPlatform(&platform_);
-    if (!app::InstallContent()) std::abort();
+    app::RegisterBot();
+    content::Install();
     program.Start();
     Frame();
     coldStart_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -138,11 +139,19 @@ void Game::ToMenu(uint64_t seed) {
 
 bool Game::StartMatch() {
     if (!Tap("PlayButton")) return false;
-    for (int i = 0; i < 300 && !game::GlobalData::isInGamePlay; ++i) Frame();
-    return game::GlobalData::isInGamePlay;
+    for (int i = 0; i < 300 && !inPlay(); ++i) Frame();
+    return inPlay();
 }
 
-bool Game::inPlay() const { return game::GlobalData::isInGamePlay && !game::GlobalData::isGameOver; }
+bool Game::inPlay() const {
+    const game::MatchState* state = Live<game::MatchState>();
+    return state && state->inPlay();
+}
+
+bool Game::over() const {
+    const game::MatchState* state = Live<game::MatchState>();
+    return state && state->over();
+}
 
 void Game::SetBot(bool on) {
     if (const auto& bot = app::registry::Autopilot()) bot(on);
@@ -173,31 +182,31 @@ void Grow(game::ObjectPool& pool, const qv::TemplateRef& prefab, int copies) {
 }  // namespace
 
 void Game::SizePoolsAhead(int opponents, int labels) {
-    game::Controller* c = game::Controller::self.get();
-    if (!c || !c->enemyController || !c->playerController) return;
-    if (game::ObjectPool* pool = c->enemyController->enemyPool.get())
-        if (pool->firstPrefab()) Grow(*pool, pool->firstPrefab(), opponents);
-    if (game::ObjectPool* pool = c->playerController->popUpPool.get())
-        for (const qv::TemplateRef& t : pool->prefabs) Grow(*pool, t, labels);
+    if (game::EnemyController* enemies = Live<game::EnemyController>())
+        if (game::ObjectPool* pool = enemies->enemyPool.get())
+            if (pool->firstPrefab()) Grow(*pool, pool->firstPrefab(), opponents);
+    if (game::MatchFeedback* feedback = Live<game::MatchFeedback>())
+        if (game::ObjectPool* pool = feedback->labels.get())
+            for (const qv::TemplateRef& t : pool->prefabs) Grow(*pool, t, labels);
 }
 
 int Game::OpponentsUp() const {
-    game::Controller* c = game::Controller::self.get();
-    return c && c->enemyController ? c->enemyController->currentEnemy : 0;
+    const game::EnemyController* enemies = Live<game::EnemyController>();
+    return enemies ? enemies->currentEnemy : 0;
 }
 
 int Game::OpponentsOnPitch() const {
-    game::Controller* c = game::Controller::self.get();
-    if (!c || !c->enemyController || !c->enemyController->enemyPool) return 0;
+    const game::EnemyController* enemies = Live<game::EnemyController>();
+    if (!enemies || !enemies->enemyPool) return 0;
     int n = 0;
-    for (auto& o : c->enemyController->enemyPool->list)
+    for (auto& o : enemies->enemyPool->list)
         if (o && o->activeSelf()) ++n;
     return n;
 }
 
 int Game::CoinsOut() const {
-    game::Controller* c = game::Controller::self.get();
-    return c && c->coinController ? c->coinController->currentCoin : 0;
+    const game::CoinController* coins = Live<game::CoinController>();
+    return coins ? coins->currentCoin : 0;
 }
 
 // ---- the thumb ----------------------------------------------------------------------

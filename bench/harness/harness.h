@@ -15,6 +15,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/platform/headless/headless.h"
 
 namespace qv {
@@ -64,7 +65,12 @@ constexpr double kDt = 1.0 / 60.0;
 class Game {
 public:
     static Game& Get();
-    qv::World& world();
+    qv::World& world() const;
+    // The live scene's component of class T, or null.
+    template <class T>
+    T* Live() const {
+        return world().template First<T>();
+    }
     double coldStartSeconds() const { return coldStart_; }
 
     void Frame();
@@ -74,6 +80,7 @@ public:
     // From the menu: play tapped, frames run until the match is on (false if it never is).
     bool StartMatch();
     bool inPlay() const;
+    bool over() const;  // the match is lost
     void SetBot(bool on);
     // A press and a release at the centre of a named UI element, a frame each.
     bool Tap(const char* name);

@@ -27,6 +27,8 @@ public:
     void OnCreate() override;
     void OnStart() override;
     int livesLeft() const { return livesLeft_; }
+    // For benchmarks that keep a match going: the lives left from now on.
+    void SetLivesLeft(int n) { livesLeft_ = n; }
     // Loses one life (only in play and before game over).
     void ReduceLife();
 

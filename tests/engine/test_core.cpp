@@ -403,7 +403,7 @@ TEST_CASE("core: the seeded random generator repeats and keeps its ranges") {
 namespace {
 std::vector<std::string> g_steps;
 struct Stepper : Component {
-    std::string tag;
+    const char* tag = "";  // a literal: what the step writes down
     Component* enable = nullptr;   // switched on during this one's step
     Component* disable = nullptr;  // switched off during this one's step
     void OnUpdate() override {
