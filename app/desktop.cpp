@@ -3,7 +3,7 @@
 // is given. Built without SDL, this entry says so and how to play without a window.
 #include "app/desktop.h"
 
-#include <iostream>
+#include <cstdio>
 #include <optional>
 
 #if QV_HAVE_SDL
@@ -23,7 +23,7 @@ namespace {
 // The game cannot start: said on standard error and, for a player who started it from a
 // menu and never sees that, in a message box.
 int StartFailed(const std::string& error) {
-    std::cerr << "quorvane: " << error << std::endl;
+    std::fprintf(stderr, "quorvane: %s\n", error.c_str());
     qv::sdl::ShowErrorBox("Quorvane", "Quorvane cannot start: " + error);
     return kExitGameFailed;
 }
@@ -41,7 +41,7 @@ int RunDesktop(const Options& options) {
     if (!session.Claim(options, error)) return StartFailed(error);
     if (!qv::sdl::CanOpenWindow(error)) {
         // No display, so no box either.
-        std::cerr << "quorvane: " << error << std::endl;
+        std::fprintf(stderr, "quorvane: %s\n", error.c_str());
         return kExitGameFailed;
     }
     qv::sdl::Desktop& desktop = window.emplace();
@@ -65,9 +65,9 @@ int RunDesktop(const Options& options) {
 #else
 
 int RunDesktop(const Options&) {
-    std::cerr << "quorvane: this build has no window front end (SDL2 was not found); play "
-                 "headless with a script: quorvane --headless --script FILE (see --help)"
-              << std::endl;
+    std::fputs("quorvane: this build has no window front end (SDL2 was not found); play "
+               "headless with a script: quorvane --headless --script FILE (see --help)\n",
+               stderr);
     return kExitGameFailed;
 }
 

@@ -1,9 +1,8 @@
 // Playing a parsed script against the program, one command after the other.
 #include <cmath>
+#include <cstdio>
 #include <exception>
-#include <iostream>
 #include <map>
-#include <ostream>
 
 #include "app/recorder.h"
 #include "app/registry.h"
@@ -31,6 +30,19 @@ std::string PathOf(const qv::GameObject* o) {
 
 std::string Dump(const qv::Json& v) { return v.Dump(); }
 
+// Standard output or standard error, flushed after every write.
+class FileOutput final : public Output {
+public:
+    explicit FileOutput(std::FILE* file) : file_(file) {}
+    void Write(std::string_view lines) override {
+        std::fwrite(lines.data(), 1, lines.size(), file_);
+        std::fflush(file_);
+    }
+
+private:
+    std::FILE* file_;
+};
+
 class Player {
 public:
     Player(const Script& script, const RunContext& context) : script_(script), ctx_(context) {}
@@ -44,7 +56,7 @@ public:
                 Execute(c);
             }
         } catch (const CheckFailed& f) {
-            *ctx_.err << f.message << std::endl;
+            ctx_.err->Write(f.message + '\n');
             return 1;
         } catch (const std::exception& e) {
             return GameFailed(*current, std::string("the game failed: ") + e.what());
@@ -57,7 +69,7 @@ public:
 private:
     int GameFailed(const Command& c, const std::string& what) {
         std::string message = "line " + std::to_string(c.line) + ": " + what;
-        *ctx_.err << message << std::endl;
+        ctx_.err->Write(message + '\n');
         Recorder::Fail(message);
         return 3;
     }
@@ -141,11 +153,13 @@ private:
         world().input().QueuePointerMove(steerAt_);
     }
 
-    void PrintTree(const qv::GameObject& o, int depth) {
+    void PrintTree(const qv::GameObject& o, int depth, std::string& lines) {
         if (!o.activeInHierarchy()) return;
-        *ctx_.out << std::string(size_t(depth) * 2, ' ') << o.name() << '\n';
-        for (const qv::GameObject* child : o.children()) PrintTree(*child, depth + 1);
+        lines.append(size_t(depth) * 2, ' ').append(o.name()) += '\n';
+        for (const qv::GameObject* child : o.children()) PrintTree(*child, depth + 1, lines);
     }
+
+    void PrintLine(const std::string& line) { ctx_.out->Write(line + '\n'); }
 
     void Screenshot(const Command& c) {
         std::vector<uint8_t> rgb;
@@ -159,7 +173,6 @@ private:
     }
 
     void Execute(const Command& c) {
-        std::ostream& out = *ctx_.out;
         switch (c.kind) {
             case Command::Dt: dt_ = c.number; break;
             case Command::Frames: Frames(c.integer); break;
@@ -241,13 +254,13 @@ private:
                 qv::Program::Get().Restart();
                 steering_ = false;
                 break;
-            case Command::State: out << State::Snapshot().Dump() << std::endl; break;
+            case Command::State: PrintLine(State::Snapshot().Dump()); break;
             case Command::Prefs: {
                 qv::Json prefs = qv::Json::Object();
                 for (const auto& e : qv::Program::Get().settings().Entries())
                     prefs.Set(e.key, e.kind == qv::Settings::Kind::Int ? qv::Json(int(e.int_value))
                                                                        : qv::Json(e.string_value));
-                out << prefs.Dump() << std::endl;
+                PrintLine(prefs.Dump());
                 break;
             }
             case Command::Events: {
@@ -256,23 +269,27 @@ private:
                 qv::Json names = qv::Json::Array();
                 for (auto& n : eventWindow_) names.Push(n);
                 eventWindow_.clear();
-                out << names.Dump() << std::endl;
+                PrintLine(names.Dump());
                 break;
             }
-            case Command::Log:
-                for (const std::string& line : qv::Log::TakeNew()) out << line << '\n';
-                out.flush();
+            case Command::Log: {
+                std::string lines;
+                for (const std::string& line : qv::Log::TakeNew()) lines.append(line) += '\n';
+                ctx_.out->Write(lines);
                 break;
-            case Command::Tree:
+            }
+            case Command::Tree: {
+                std::string lines;
                 if (c.name.empty()) {
-                    for (const qv::GameObject* root : world().roots()) PrintTree(*root, 0);
+                    for (const qv::GameObject* root : world().roots()) PrintTree(*root, 0, lines);
                 } else {
                     const qv::GameObject* o = world().Find(c.name);
                     if (!o) Fail(c, "tree: no active object named " + c.name);
-                    PrintTree(*o, 0);
+                    PrintTree(*o, 0, lines);
                 }
-                out.flush();
+                ctx_.out->Write(lines);
                 break;
+            }
             case Command::Screenshot: Screenshot(c); break;
             case Command::Expect: Check(c, "expect", State::Read(c.name)); break;
             case Command::ExpectPref: Check(c, "expect-pref", Pref(c.name)); break;
@@ -296,7 +313,7 @@ private:
                 break;
             }
             case Command::Let: vars_[c.name] = State::Read(c.words[2]); break;
-            case Command::Echo: out << c.name << std::endl; break;
+            case Command::Echo: PrintLine(c.name); break;
             case Command::Quit: break;
         }
     }
@@ -313,9 +330,10 @@ private:
 }  // namespace
 
 int RunScript(const Script& script, const RunContext& context) {
+    FileOutput standardOut(stdout), standardError(stderr);
     RunContext ctx = context;
-    if (!ctx.out) ctx.out = &std::cout;
-    if (!ctx.err) ctx.err = &std::cerr;
+    if (!ctx.out) ctx.out = &standardOut;
+    if (!ctx.err) ctx.err = &standardError;
     return Player(script, ctx).Run();
 }
 

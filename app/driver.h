@@ -24,9 +24,9 @@
 // 1 a check or a command failed; 2 the script is malformed (nothing ran); 3 the game
 // itself failed (an exception escaped a frame).
 #include <functional>
-#include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/script.h"
@@ -70,6 +70,25 @@ struct Events {
 
 // ---- running a script -------------------------------------------------------------
 
+// Where the driver's text goes: a command's output, or the message of a failure. Write
+// gets whole lines (each ends in '\n'), and the text is out when it returns: a terminal
+// or a pipe sees each line as the script reaches it. No streams: the web page links the
+// driver, and a standard stream brings the C++ locale library with it.
+class Output {
+public:
+    virtual void Write(std::string_view lines) = 0;
+
+protected:
+    ~Output() = default;
+};
+
+// Keeps the text (tests, the web page's ?script).
+class StringOutput final : public Output {
+public:
+    void Write(std::string_view lines) override { text.append(lines); }
+    std::string text;
+};
+
 struct RunContext {
     // Runs one frame of `dt` seconds. Headless: Program::Get().Frame(dt). A windowed run
     // also draws and presents.
@@ -77,8 +96,8 @@ struct RunContext {
     // The wall clock the `clock` command moves; null when the run uses the system clock
     // (then `clock` fails).
     qv::HeadlessClock* clock = nullptr;
-    std::ostream* out = nullptr;  // command output (stdout)
-    std::ostream* err = nullptr;  // failure messages (stderr)
+    Output* out = nullptr;  // command output; null: standard output
+    Output* err = nullptr;  // failure messages; null: standard error
 };
 
 // Reads a whole script. On a malformed line, returns nothing and sets `error` to

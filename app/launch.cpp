@@ -1,9 +1,7 @@
 #include "app/launch.h"
 
+#include <cstdio>
 #include <exception>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <system_error>
 
 #include "app/desktop.h"
@@ -82,22 +80,38 @@ bool Session::Open(const Options& options, qv::Platform& platform, std::string& 
     return true;
 }
 
+namespace {
+
+// A line on standard error (the program's messages use stdio: no standard streams).
+void Complain(std::string line) {
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+void ReadAll(std::FILE* in, std::string& text) {
+    char buffer[16384];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+}
+
+}  // namespace
+
 int LoadScript(const std::string& source, std::optional<Script>& script) {
-    std::ostringstream text;
+    std::string text;
     if (source == "-") {
-        text << std::cin.rdbuf();
+        ReadAll(stdin, text);
     } else {
-        std::ifstream in(source, std::ios::binary);
+        std::FILE* in = std::fopen(source.c_str(), "rb");
         if (!in) {
-            std::cerr << "quorvane: cannot read the script " << source << std::endl;
+            Complain("quorvane: cannot read the script " + source);
             return kExitMalformed;
         }
-        text << in.rdbuf();
+        ReadAll(in, text);
+        std::fclose(in);
     }
     std::string error;
-    script = ParseScript(text.str(), error);
+    script = ParseScript(text, error);
     if (!script) {
-        std::cerr << error << std::endl;
+        Complain(error);
         return kExitMalformed;
     }
     return kExitOk;
@@ -119,7 +133,7 @@ int RunHeadless(const Options& options) {
     Session session;
     std::string error;
     if (!session.Open(options, platform, error)) {
-        std::cerr << "quorvane: " << error << std::endl;
+        Complain("quorvane: " + error);
         return kExitGameFailed;
     }
     RunContext context;
@@ -138,15 +152,16 @@ int Main(int argc, const char* const* argv, const Game& game) {
     std::string error;
     std::optional<Options> options = ParseOptions(argc, argv, error);
     if (!options) {
-        std::cerr << "quorvane: " << error << " (see --help)" << std::endl;
+        Complain("quorvane: " + error + " (see --help)");
         return kExitMalformed;
     }
     if (options->help) {
-        std::cout << HelpText();
+        const std::string help = HelpText();
+        std::fwrite(help.data(), 1, help.size(), stdout);
         return kExitOk;
     }
     if (options->version) {
-        std::cout << Version() << std::endl;
+        std::printf("%s\n", Version());
         return kExitOk;
     }
     // The state object's fields come in this order: the driver's, the game's, the stand-ins'.

@@ -5,7 +5,7 @@
 // the script through the driver, as headless runs do.
 #include <cstdint>
 #include <ctime>
-#include <sstream>
+#include <utility>
 
 #include "app/driver.h"
 #include "app/launch.h"
@@ -38,14 +38,14 @@ int app::RunWebPage(const Game& game) {
             return 2;
         }
         qv::HeadlessClock clock(qv::Clock::SystemSeconds());
-        std::ostringstream out;
+        app::StringOutput out;
         app::RunContext context;
         context.frame = [](double dt) { qv::Program::Get().Frame(dt); };
         context.clock = &clock;
         context.out = &out;
         context.err = &out;
         int status = app::RunScript(*script, context);
-        output = out.str();
+        output = std::move(out.text);
         return status;
     };
     return qv::web::RunWeb(options);

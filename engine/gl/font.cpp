@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 // The one place stb_truetype's implementation is compiled; static, so another module
 // embedding its own copy cannot clash with this one.
@@ -13,6 +11,7 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
+#include "engine/storage/disk.h"
 #include "engine/ui/font.h"
 
 namespace qv::glx {
@@ -24,19 +23,22 @@ struct Range {
 // Latin-1 and Latin Extended-A cover the languages the stores list; the punctuation
 // block brings dashes, quotes, the bullet and the ellipsis; then the euro sign.
 constexpr Range kRanges[] = {{32, 95}, {160, 224}, {0x2010, 0x17}, {0x20AC, 1}};
+constexpr size_t kMaxFontBytes = size_t(64) << 20;
 
 }  // namespace
 
 std::unique_ptr<Font> Font::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "font file " + path + " is missing (install fonts-dejavu-core)";
-        return nullptr;
+    std::string bytes, why;
+    switch (disk::ReadFile(path, kMaxFontBytes, bytes, why)) {
+        case disk::ReadResult::Ok: break;
+        case disk::ReadResult::Missing:
+            error = "font file " + path + " is missing (install fonts-dejavu-core)";
+            return nullptr;
+        case disk::ReadResult::Failed: error = "font file " + path + ": " + why; return nullptr;
     }
-    std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+    const auto* file = reinterpret_cast<const unsigned char*>(bytes.data());
     stbtt_fontinfo info;
-    if (file.empty() || !stbtt_InitFont(&info, file.data(), stbtt_GetFontOffsetForIndex(file.data(), 0))) {
+    if (bytes.empty() || !stbtt_InitFont(&info, file, stbtt_GetFontOffsetForIndex(file, 0))) {
         error = "font file " + path + " is not a TrueType font";
         return nullptr;
     }
@@ -66,7 +68,7 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string& error) {
             error = "font atlas: out of memory";
             return nullptr;
         }
-        int ok = stbtt_PackFontRanges(&pc, file.data(), 0, ranges.data(), int(ranges.size()));
+        int ok = stbtt_PackFontRanges(&pc, file, 0, ranges.data(), int(ranges.size()));
         stbtt_PackEnd(&pc);
         if (ok || side >= 4096) break;
     }

@@ -4,7 +4,6 @@
 // driver on this world).
 #include <doctest/doctest.h>
 
-#include <sstream>
 #include <string>
 #include <utility>
 
@@ -22,13 +21,13 @@ inline std::pair<int, std::string> PlayHere(const std::string& text, std::string
     std::string error;
     auto script = app::ParseScript(text, error);
     REQUIRE_MESSAGE(script, error);
-    std::ostringstream out, err;
+    app::StringOutput out, err;
     app::RunContext ctx;
     ctx.out = &out;
     ctx.err = &err;
     int status = app::RunScript(*script, ctx);
-    if (printed) *printed = out.str();
-    return {status, err.str()};
+    if (printed) *printed = out.text;
+    return {status, err.text};
 }
 
 }  // namespace driver_runs
