@@ -15,16 +15,21 @@ every file precompressed for the server.
         worker that keeps every file of this version for offline starts), writes .gz
         and .br copies of each file and site.json, the list that `scripts/web --serve`
         serves (nothing else in DIR is served): each file's bytes, type, ETag and
-        compressed sizes.
+        compressed sizes. The page and the service worker are written without comments
+        or indentation, their scripts shortened (tools/minify.js).
 
-Plain Python 3 (zlib, hashlib; brotli through python3-brotli where it is installed).
+Plain Python 3 (zlib, hashlib; brotli through python3-brotli, the .gz files through
+zopfli, and the scripts shortened with node and terser, each where it is installed).
 """
 import argparse
 import gzip
 import hashlib
 import json
 import os
+import re
+import shutil
 import struct
+import subprocess
 import sys
 import zlib
 
@@ -150,6 +155,54 @@ def icons(opts):
 
 # ---- the site ---------------------------------------------------------------------------
 
+TOOLS = os.path.dirname(os.path.abspath(__file__))
+NODE = shutil.which("node")
+ZOPFLI = shutil.which("zopfli")
+
+
+def short_script(text):
+    """A script with its local names shortened and its comments gone (tools/minify.js);
+    as it is where there is no node."""
+    if not NODE:
+        return text
+    env = dict(os.environ, NODE_PATH=os.environ.get("NODE_PATH", "/usr/share/nodejs"))
+    done = subprocess.run([NODE, os.path.join(TOOLS, "minify.js"), "--script"], input=text.encode("utf-8"),
+                          stdout=subprocess.PIPE, env=env, check=True)
+    return done.stdout.decode("utf-8")
+
+
+def short_style(css):
+    """A style sheet without comments and with no more spaces than it needs. Spaces inside
+    values stay (calc() needs those around its operators)."""
+    css = re.sub(r"/\*.*?\*/", "", css, flags=re.S)
+    css = re.sub(r"\s+", " ", css)
+    css = re.sub(r" ?([{};,>]) ?", r"\1", css)
+    return re.sub(r": ", ":", css).replace(";}", "}").strip()
+
+
+def short_page(html):
+    """The page without comments or indentation between its elements, its style sheet and
+    script shortened. Text inside elements stays as written."""
+    parts = re.split(r"(<style>.*?</style>|<script>.*?</script>)", html, flags=re.S)
+    out = []
+    for part in parts:
+        if part.startswith("<style>"):
+            out.append("<style>" + short_style(part[7:-8]) + "</style>")
+        elif part.startswith("<script>"):
+            out.append("<script>" + short_script(part[8:-9]).strip() + "</script>")
+        else:
+            part = re.sub(r"<!--.*?-->", "", part, flags=re.S)
+            part = re.sub(r"^\s+(?=<)|(?<=>)\s+$", "", part)
+            out.append(re.sub(r">\s+<", "><", part))
+    return "".join(out).strip() + "\n"
+
+
+def gzipped(path, body):
+    """The file as gzip, as small as zopfli makes it where it is installed."""
+    if ZOPFLI:
+        return subprocess.run([ZOPFLI, "-c", path], stdout=subprocess.PIPE, check=True).stdout
+    return gzip.compress(body, 9, mtime=0)
+
 
 def write(path, data):
     """Replaces a file whole, so that a server reading it meanwhile gets the old or the new."""
@@ -191,7 +244,7 @@ def site(opts):
     html = html.replace("__QV_THEME__", theme)
     if not icon_files:
         print("package: no icons in %s (scripts/web draws them); the page has none" % icon_dir, file=sys.stderr)
-    write(html_path, html.encode("utf-8"))
+    write(html_path, short_page(html).encode("utf-8"))
 
     icons_listed = []
     for name, size, purpose in (("icon-192.png", 192, "any"), ("icon-512.png", 512, "any"),
@@ -205,13 +258,13 @@ def site(opts):
     write(os.path.join(d, "manifest.webmanifest"), (json.dumps(manifest, indent=1) + "\n").encode())
 
     files = ["index.html"] + core + ["manifest.webmanifest"] + ["icons/" + n for n in icon_files]
-    # The offline copy: the page (as its folder's address), the game, and the icons the
-    # page itself shows; the home-screen icons are the browser's to keep.
-    kept = ["./"] + core + ["manifest.webmanifest"] + ["icons/" + n for n in icon_files
-                                                      if n in ("favicon.png", "apple-touch-icon.png")]
+    # The offline copy: the page (as its folder's address), the game, and the icon the
+    # page itself shows. The home-screen icons are fetched when the page is installed,
+    # not on a first visit, and are the browser's to keep.
+    kept = ["./"] + core + ["manifest.webmanifest"] + ["icons/" + n for n in icon_files if n == "favicon.png"]
     sw = open(opts.sw, encoding="utf-8").read()
     sw = sw.replace("__QV_VERSION__", version).replace("__QV_FILES__", json.dumps(kept))
-    write(os.path.join(d, "sw.js"), sw.encode("utf-8"))
+    write(os.path.join(d, "sw.js"), short_script(sw).encode("utf-8"))
     files.append("sw.js")
 
     listing = {"version": version, "files": {}}
@@ -222,7 +275,7 @@ def site(opts):
         entry = {"type": TYPES.get(ext, "application/octet-stream"), "bytes": len(body),
                  "etag": '"%s"' % hashlib.sha256(body).hexdigest()[:16]}
         if ext not in STORED:
-            packed = gzip.compress(body, 9, mtime=0)
+            packed = gzipped(path, body)
             write(path + ".gz", packed)
             entry["gz"] = len(packed)
             if brotli:
