@@ -104,6 +104,48 @@ std::string FormatPercent(double p) {
     Json j(r);
     return j.Dump() + "%";
 }
+
+// A name a player can read for an id: its last dot-separated part, with underscores and
+// dashes as spaces, in capitals ("quorvane.leaderboard.best_score" is "BEST SCORE").
+std::string ReadableName(const std::string& id) {
+    const size_t dot = id.find_last_of('.');
+    std::string name = dot == std::string::npos || dot + 1 == id.size() ? id : id.substr(dot + 1);
+    for (char& c : name) {
+        if (c == '_' || c == '-') c = ' ';
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    }
+    return name;
+}
+
+constexpr const char* kLeaderboardTitle = "LEADERBOARD";
+constexpr const char* kAchievementsTitle = "ACHIEVEMENTS";
+
+// The leaderboard screen: one section per board, the local player's best in it.
+detail::GamesList LeaderboardList() {
+    detail::GamesList list;
+    list.title = kLeaderboardTitle;
+    list.empty = "No scores yet";
+    for (const auto& [id, v] : S().best)
+        list.sections.push_back({ReadableName(id), {{"1", "YOU", std::to_string(v), -1, true}}});
+    return list;
+}
+
+// The achievements screen: one row per achievement with its progress.
+detail::GamesList AchievementsList() {
+    detail::GamesList list;
+    list.title = kAchievementsTitle;
+    list.empty = "No achievements yet";
+    list.achievements = true;
+    detail::GamesSection all;
+    for (const auto& [id, v] : S().progress) all.rows.push_back({"", ReadableName(id), FormatPercent(v), v / 100, false});
+    if (!all.rows.empty()) list.sections.push_back(std::move(all));
+    return list;
+}
+
+// A list screen that is up shows a change to what it lists at once.
+void RefreshScreen(const char* title, detail::GamesList (*make)()) {
+    if (detail::GamesScreenTitle() == title) detail::OpenGamesScreen(make());
+}
 }  // namespace
 
 bool IsAuthenticated() { return S().authenticated; }
@@ -135,6 +177,7 @@ void ReportScore(int64_t score, const std::string& leaderboardId, std::function<
     if (it == s.best.end() || score > it->second) {
         s.best[leaderboardId] = score;
         Save();
+        RefreshScreen(kLeaderboardTitle, LeaderboardList);
     }
     Answer(std::move(callback), true, 1);
 }
@@ -148,6 +191,7 @@ void ReportProgress(const std::string& achievementId, double percent, std::funct
     if (it == s.progress.end() || percent > it->second) {
         s.progress[achievementId] = percent;
         Save();
+        RefreshScreen(kAchievementsTitle, AchievementsList);
     }
     Answer(std::move(callback), true, 1);
 }
@@ -171,10 +215,7 @@ void ShowLeaderboardUI() {
         return;
     }
     LoadOnce();
-    std::vector<std::string> rows;
-    for (const auto& [id, v] : S().best) rows.push_back(id + "  " + LocalPlayerName() + "  " + std::to_string(v));
-    if (rows.empty()) rows.push_back("No scores yet");
-    detail::OpenGamesScreen("LEADERBOARD", rows);
+    detail::OpenGamesScreen(LeaderboardList());
 }
 
 void ShowAchievementsUI() {
@@ -183,10 +224,7 @@ void ShowAchievementsUI() {
         return;
     }
     LoadOnce();
-    std::vector<std::string> rows;
-    for (const auto& [id, v] : S().progress) rows.push_back(id + "  " + FormatPercent(v));
-    if (rows.empty()) rows.push_back("No achievements yet");
-    detail::OpenGamesScreen("ACHIEVEMENTS", rows);
+    detail::OpenGamesScreen(AchievementsList());
 }
 
 bool IsShowingUI() { return detail::GamesScreenShowing(); }
