@@ -114,9 +114,10 @@ void BuildIncentivePopUp(qv::World& w) {
     MakeLabel(*coins, "Offer", kCentre, {0, -60}, {760, 100}, "WATCH A VIDEO FOR 50 COINS", 46, colors::kInk);
     inc.watchAd = MakeButton(*coins, "CoinWatchButton", kCentre, {0, -240}, {480, 150}, "WATCH", colors::kGo,
                              [handlers] { if (handlers) handlers->WatchAd(); }, Art().button, 56);
-    qv::GameObject* playIcon = MakeRect(*inc.watchAd, "Icon", kCentre, {-150, 0}, {70, 70});
+    qv::GameObject* playIcon = MakeRect(*inc.watchAd, "Icon", kCentre, {-150, shape::kFaceLift}, {70, 70});
     AddImage(*playIcon, Art().play, colors::kWhite, false);
-    LabelOf(*inc.watchAd)->gameObject().GetComponent<qv::RectTransform>()->SetOffsetMin({50, 0});
+    auto* watchLabel = LabelOf(*inc.watchAd)->gameObject().GetComponent<qv::RectTransform>();
+    watchLabel->SetOffsetMin({50, watchLabel->offsetMin().y});
     CloseButton(*coins, "CoinClose", [ref] { if (ref) ref->Cancel(true); });
 }
 }  // namespace

@@ -201,7 +201,7 @@ void BuildCharacterGiftPage(qv::GameObject& canvasRoot) {
 
     page.particle = &MakeBurst(*root, "Burst", kRibbon, 50);
     page.UIUseCoinButton = MakeButton(*root, "UseCoinButton", kBottom, {0, 430}, {560, 170}, "MORE COINS",
-                                      colors::kAccent, [h] {
+                                      colors::kGo, [h] {
                                           if (h) h->PurchasePopUp();
                                       },
                                       Art().button, 56);

@@ -280,7 +280,7 @@ qv::GameObject* AddHandlerButton(qv::GameObject& parent, const std::string& name
                                  qv::Vec2 size, const qv::SpriteRef& icon, Color color,
                                  void (game::UIButton::*action)()) {
     qv::GameObject* b = ui::MakeButton(parent, name, anchor, pos, size, "", color, nullptr, Art().roundButton);
-    qv::GameObject* i = ui::MakeRect(*b, "Icon", {0.5f, 0.5f}, {0, 3}, size * 0.56f);
+    qv::GameObject* i = ui::MakeRect(*b, "Icon", {0.5f, 0.5f}, {0, ui::shape::kFaceLift}, size * 0.56f);
     ui::AddImage(*i, icon, Color::White(), false);
     qv::Ref<game::UIButton> handler(&b->AddComponent<game::UIButton>());
     b->GetComponent<qv::Button>()->AddListener([handler, action] {

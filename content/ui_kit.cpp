@@ -161,8 +161,8 @@ qv::GameObject* MakeButton(qv::GameObject& parent, const std::string& name, qv::
     if (!label.empty()) {
         qv::GameObject* l = MakeStretched(*b, "Label");
         qv::Text& t = Display(AddText(*l, label, fontSize, colors::kWhite));
-        // Lifted off the face by the lip's height, with a dark shadow under it.
-        l->GetComponent<qv::RectTransform>()->SetOffsetMin({0, shape::kButtonLip * 0.5f});
+        // Centred on the face, over the lip, with a dark shadow under it.
+        l->GetComponent<qv::RectTransform>()->SetOffsetMin({0, 2 * shape::kFaceLift});
         t.shadow = true;
         t.shadowColor = qv::Color(0.05f, 0.05f, 0.15f, 0.35f);
         t.shadowDistance = {0, -std::max(2.f, fontSize * 0.06f)};
@@ -204,7 +204,9 @@ qv::Image& MakeBackdrop(qv::GameObject& parent, const std::string& name, qv::Col
     fade.opaqueAt = opaqueAt;
     fade.Follow(AddImage(*MakeStretched(*o, "Gradient"), art.backdrop, colors::kWhite, false));
     // The rays turn about the middle of the screen, large enough to reach every corner
-    // of a tablet's or a landscape screen's canvas; they fade out towards their ends.
+    // of a tablet's or a landscape screen's canvas, cut to the backdrop; they fade out
+    // towards their ends.
+    o->AddComponent<qv::RectMask>();
     qv::GameObject* rays = MakeRect(*o, "Rays", kCentre, {0, 0}, {3000, 3000});
     fade.Follow(AddImage(*rays, art.rays, qv::Color(0.55f, 0.75f, 1.0f, 0.10f), false));
     rays->AddComponent<Spin>().degreesPerSecond = 6;
@@ -225,7 +227,7 @@ qv::GameObject* MakeCloseButton(qv::GameObject& parent, const std::string& name,
                                 float size, std::function<void()> onClick) {
     qv::GameObject* b = MakeButton(parent, name, anchor, pos, {size, size}, "", colors::kSafe, std::move(onClick),
                                    Art().roundButton);
-    qv::GameObject* icon = MakeRect(*b, "Icon", kCentre, {0, shape::kButtonLip * 0.25f}, {size * 0.5f, size * 0.5f});
+    qv::GameObject* icon = MakeRect(*b, "Icon", kCentre, {0, shape::kFaceLift}, {size * 0.5f, size * 0.5f});
     AddImage(*icon, Art().close, colors::kWhite, false);
     return b;
 }

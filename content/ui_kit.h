@@ -44,6 +44,9 @@ constexpr float kPanelRadius = 44;   // dialog boxes and cards (a 160-pixel text
 constexpr float kButtonRadius = 38;  // wide buttons and pills (a 128-pixel texture)
 constexpr float kShadowDrop = 7;     // the soft shadow under panels and buttons, downwards
 constexpr float kButtonLip = 9;      // the darker rim along a button's bottom edge
+// How far above a button's middle its face's middle stands (over the lip and the
+// shadow): labels and icons on buttons sit this much higher.
+constexpr float kFaceLift = (kShadowDrop + kButtonLip) / 2;
 }  // namespace shape
 
 // A root object with a Canvas scaled from the reference resolution so that the whole

@@ -83,7 +83,7 @@ Sample Shirt(Vec2 p) {
     s.cover = In(shirt);
     // Rounded across the chest, the sleeves a shade darker, the hem darker still.
     const float across = std::fabs(p.x - 0.5f) / 0.45f;
-    s.shade = 0.97f - 0.20f * across * across - 0.10f * In(-sleeves) * qv::Clamp01((0.30f - body) * 9);
+    s.shade = 0.97f - 0.20f * across * across - 0.10f * In(sleeves) * (1 - In(std::min(body, shoulders)));
     s.shade -= 0.10f * In(p.y - 0.16f);
     // Collar band, cuffs and a number on the chest, in white.
     const float collar = std::max(Ring(p, {0.5f, 0.83f}, 0.12f, 0.022f), shirt - 0.01f);
@@ -256,7 +256,7 @@ int StyleOf(ItemKindPicture kind, int style) {
 
 constexpr int kFramePixels = 128;
 constexpr float kWindowInset = 24;  // pixels of stands round the pitch
-constexpr float kFrameRadius = 22;
+constexpr float kFrameRadius = 6;
 
 // The frame at pixel (x, y); the window is clear.
 Color FrameAt(float x, float y) {
@@ -273,7 +273,7 @@ Color FrameAt(float x, float y) {
     const float row = std::floor(-std::max(window, 0.f) / 4);
     const float step = std::fmod(std::fabs(row), 2.f) < 1 ? 1.f : 0.86f;
     Color stands = Color(0.22f * step, 0.28f * step, 0.42f * step, 1);
-    const uint32_t h = uint32_t(int(x) * 73856093) ^ uint32_t(int(y) * 19349663);
+    const uint32_t h = (uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u);
     static const std::array<Color, 4> kCrowd = {Color(0.95f, 0.30f, 0.30f, 1), Color(1.0f, 0.85f, 0.30f, 1),
                                                 Color(0.95f, 0.95f, 1.0f, 1), Color(0.35f, 0.60f, 1.0f, 1)};
     if ((h >> 3) % 5 == 0 && window > 3) stands = qv::Lerp(stands, kCrowd[(h >> 7) % 4], 0.7f);

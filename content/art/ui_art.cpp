@@ -286,7 +286,7 @@ UiArt MakeArt() {
         const float shade = 1.0f - 0.30f * r * r - 0.12f * qv::Clamp01(-y);
         Color c(shade, shade, shade * 1.02f, 1);
         c = qv::Lerp(c, Color(0.10f, 0.12f, 0.20f, 1), Cover(patches * px));
-        c = qv::Lerp(c, Color(0.25f, 0.28f, 0.36f, 1), Cover((seams - 0.025f) * px) * 0.8f);
+        c = qv::Lerp(c, Color(0.30f, 0.33f, 0.42f, 1), Cover((seams - 0.012f) * px) * 0.7f);
         // A dark rim, so the ball reads on a light ground too.
         return qv::Lerp(c, Color(0.10f, 0.12f, 0.20f, 1), Cover(-(d + 3.f)));
     });
@@ -324,7 +324,7 @@ void StyleStandInScreens(const UiArt& a) {
     style.ink = ui::colors::kInk;
     style.accent = ui::colors::kAccent;
     style.close = ui::colors::kSafe;
-    style.panelSprite = a.button;
+    style.cardSprite = a.panel;
     style.buttonSprite = a.roundButton;
     style.disc = a.circle;
     style.closeIcon = a.close;

@@ -54,20 +54,19 @@ std::unique_ptr<Font> Font::Load(const std::string& path, const char* package, s
     if (fitTo && hasCap && fitTo->capHeight_ > 0)
         em = fitTo->capHeight_ * (bakePixels / fitTo->bake_) / (float(capY1) * stbtt_ScaleForMappingEmToPixels(&info, 1));
 
-    int total = 0;
-    for (const Range& r : kRanges) total += r.count;
-    std::vector<stbtt_packedchar> packed(static_cast<size_t>(total));
-    std::vector<stbtt_pack_range> ranges;
-    int offset = 0;
-    for (const Range& r : kRanges) {
-        stbtt_pack_range pr{};
-        pr.font_size = STBTT_POINT_SIZE(em);  // sized by the em, as text sizes are
-        pr.first_unicode_codepoint_in_range = r.first;
-        pr.num_chars = r.count;
-        pr.chardata_for_range = packed.data() + offset;
-        ranges.push_back(pr);
-        offset += r.count;
-    }
+    // Only the characters the face holds ('?' always, the stand-in for the rest): a face
+    // cut down to the characters the game draws (the web page's) lacks many, and
+    // stb_truetype must not be asked for a glyph the face does not have.
+    std::vector<int> codepoints;
+    for (const Range& r : kRanges)
+        for (int cp = r.first; cp < r.first + r.count; ++cp)
+            if (cp == '?' || stbtt_FindGlyphIndex(&info, cp)) codepoints.push_back(cp);
+    std::vector<stbtt_packedchar> packed(codepoints.size());
+    stbtt_pack_range range{};
+    range.font_size = STBTT_POINT_SIZE(em);  // sized by the em, as text sizes are
+    range.array_of_unicode_codepoints = codepoints.data();
+    range.num_chars = int(codepoints.size());
+    range.chardata_for_range = packed.data();
     // The smallest atlas the glyphs fit: 1024 square, then twice as wide, then square
     // again, and so on up to 4096.
     int width = 1024, height = 1024;
@@ -79,7 +78,7 @@ std::unique_ptr<Font> Font::Load(const std::string& path, const char* package, s
             error = "font atlas: out of memory";
             return nullptr;
         }
-        int ok = stbtt_PackFontRanges(&pc, file.data(), 0, ranges.data(), int(ranges.size()));
+        int ok = stbtt_PackFontRanges(&pc, file.data(), 0, &range, 1);
         stbtt_PackEnd(&pc);
         if (ok || height >= 4096) break;
         if (width == height)
@@ -115,27 +114,20 @@ std::unique_ptr<Font> Font::Load(const std::string& path, const char* package, s
     }
 
     const float invW = 1.0f / float(width), invH = 1.0f / float(height);
-    offset = 0;
-    for (const Range& r : kRanges) {
-        for (int k = 0; k < r.count; ++k) {
-            const stbtt_packedchar& p = packed[size_t(offset + k)];
-            // A face cut down to the characters the game draws (the web page's) lacks
-            // the rest: they draw as '?', as characters outside the ranges do.
-            if (r.first + k != '?' && !stbtt_FindGlyphIndex(&info, r.first + k)) continue;
-            Glyph g;
-            g.codepoint = uint32_t(r.first + k);
-            g.advance = p.xadvance;
-            g.x0 = p.xoff;
-            g.x1 = p.xoff2;
-            g.y0 = -p.yoff2;
-            g.y1 = -p.yoff;
-            g.u0 = float(p.x0) * invW;
-            g.u1 = float(p.x1) * invW;
-            g.v0 = 1.0f - float(p.y1) * invH;
-            g.v1 = 1.0f - float(p.y0) * invH;
-            font->glyphs_.push_back(g);
-        }
-        offset += r.count;
+    for (size_t k = 0; k < codepoints.size(); ++k) {
+        const stbtt_packedchar& p = packed[k];
+        Glyph g;
+        g.codepoint = uint32_t(codepoints[k]);
+        g.advance = p.xadvance;
+        g.x0 = p.xoff;
+        g.x1 = p.xoff2;
+        g.y0 = -p.yoff2;
+        g.y1 = -p.yoff;
+        g.u0 = float(p.x0) * invW;
+        g.u1 = float(p.x1) * invW;
+        g.v0 = 1.0f - float(p.y1) * invH;
+        g.v1 = 1.0f - float(p.y0) * invH;
+        font->glyphs_.push_back(g);
     }
     std::sort(font->glyphs_.begin(), font->glyphs_.end(),
               [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });

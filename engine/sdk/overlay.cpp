@@ -85,7 +85,8 @@ constexpr float kHeadingHeight = 44;
 struct Look {
     ScreenStyle s;
     Look() : s(CurrentScreenStyle()) {
-        if (!s.panelSprite) s.panelSprite = DefaultPanel();
+        if (!s.cardSprite) s.cardSprite = DefaultPanel();
+        if (!s.pillSprite) s.pillSprite = DefaultPanel();
         if (!s.buttonSprite) s.buttonSprite = DefaultDisc();
         if (!s.disc) s.disc = DefaultDisc();
         if (!s.closeIcon) s.closeIcon = DefaultCross();
@@ -305,7 +306,7 @@ void MakeRow(GameObject& list, const GamesRow& row, float y, bool alternate, con
     const ScreenStyle& s = look.s;
     GameObject* band = Child(list, "GamesEntry", {0.5f, 1}, {0, y - kRowHeight / 2}, {kCardWidth - 32, kRowHeight - 6});
     const Color bg = row.local ? s.localRow : alternate ? s.rowAlternate : s.panel;
-    Picture(*band, s.panelSprite, bg);
+    Picture(*band, s.pillSprite, bg);
     const float left = -(kCardWidth - 32) / 2;
     if (!row.rank.empty()) {
         GameObject* badge = Child(*band, "Rank", {0.5f, 0.5f}, {left + 30, 0}, {42, 42});
@@ -321,8 +322,8 @@ void MakeRow(GameObject& list, const GamesRow& row, float y, bool alternate, con
              s.ink, Face::Body, look, Alignment::MiddleLeft);
     if (bar) {
         GameObject* track = Child(*band, "Track", {0.5f, 0.5f}, {nameX + nameWidth / 2, -14}, {nameWidth, 8});
-        Picture(*track, s.panelSprite, s.ink.WithAlpha(0.12f));
-        Image& fill = Picture(*Child(*track, "Fill", {0.5f, 0.5f}, {0, 0}, {nameWidth, 8}), s.panelSprite, s.accent);
+        Picture(*track, s.pillSprite, s.ink.WithAlpha(0.12f));
+        Image& fill = Picture(*Child(*track, "Fill", {0.5f, 0.5f}, {0, 0}, {nameWidth, 8}), s.pillSprite, s.accent);
         fill.type = Image::Type::Filled;
         fill.fillMethod = Image::FillMethod::Horizontal;
         fill.fillAmount = float(std::clamp(row.progress, 0.0, 1.0));
@@ -344,7 +345,7 @@ void BuildGamesCard(GameObject& content, const GamesList& list, const Look& look
     if (list.sections.empty()) height = 150;
     constexpr float kTop = -200;
     GameObject* card = Child(content, "GamesCard", {0.5f, 1}, {0, kTop - height / 2}, {kCardWidth, height});
-    Picture(*card, s.panelSprite, s.panel);
+    Picture(*card, s.cardSprite, s.panel);
     Sc().gamesCard = card;
     if (list.sections.empty()) {
         MakeText(*card, "GamesEntry", list.empty, 28, {0.5f, 0.5f}, {0, 0}, {kCardWidth - 60, 40}, s.muted, Face::Body,
@@ -357,7 +358,7 @@ void BuildGamesCard(GameObject& content, const GamesList& list, const Look& look
         if (!sec.heading.empty()) {
             GameObject* pill = Child(*card, "GamesHeading", {0.5f, 1}, {0, y - kHeadingHeight / 2},
                                      {kCardWidth - 32, kHeadingHeight});
-            Picture(*pill, s.panelSprite, s.ink);
+            Picture(*pill, s.pillSprite, s.ink);
             MakeText(*pill, "Label", sec.heading, 24, {0.5f, 0.5f}, {0, 1}, {kCardWidth - 72, 30}, s.accent,
                      Face::Display, look);
             y -= kHeadingHeight + 8;
@@ -401,13 +402,13 @@ void OpenAdScreen() {
     Text& countdown = MakeText(*ring, "AdCountdown", "", 34, {0.5f, 0.5f}, {0, 1}, {50, 40}, s.title, Face::Display,
                                look);
     GameObject* tag = Child(*safe, "AdTag", {0, 1}, {140, -60}, {60, 34});
-    Picture(*tag, s.panelSprite, s.accent);
+    Picture(*tag, s.pillSprite, s.accent);
     MakeText(*tag, "Label", "AD", 22, {0.5f, 0.5f}, {0, 1}, {44, 26}, s.ink, Face::Display, look);
 
     // The video's progress along the bottom.
     GameObject* track = Child(*safe, "AdProgress", {0.5f, 0}, {0, 48}, {440, 12});
-    Picture(*track, s.panelSprite, s.track);
-    Image& bar = Picture(*Child(*track, "Fill", {0.5f, 0.5f}, {0, 0}, {440, 12}), s.panelSprite, s.accent);
+    Picture(*track, s.pillSprite, s.track);
+    Image& bar = Picture(*Child(*track, "Fill", {0.5f, 0.5f}, {0, 0}, {440, 12}), s.pillSprite, s.accent);
     bar.type = Image::Type::Filled;
     bar.fillMethod = Image::FillMethod::Horizontal;
 

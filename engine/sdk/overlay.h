@@ -32,7 +32,8 @@ struct ScreenStyle {
     Color close{0.20f, 0.52f, 0.95f, 1};     // the close button
     // Pictures; null ones are the engine's own.
     SpriteRef backdropSprite;  // stretched over the whole screen, drawn as it is
-    SpriteRef panelSprite;     // 9-sliced, white: the card, the rows, the pills
+    SpriteRef cardSprite;      // 9-sliced, white: the card the rows sit on
+    SpriteRef pillSprite;      // 9-sliced, white: the rows, the heading pills, the bars, the tag
     SpriteRef buttonSprite;    // round, white: the close button
     SpriteRef disc;            // a white disc: badges, the ring
     SpriteRef closeIcon;       // white, on the close button
