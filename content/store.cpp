@@ -3,6 +3,7 @@
 #include "content/store.h"
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -75,7 +76,6 @@ struct Item {
     qv::MeshRef hair;          // hair items
     qv::SpriteRef ground;      // stadiums
     Color fog{};
-    qv::SpriteRef icon;        // the picture of the item
 };
 
 enum KindIndex { kStadium, kShirt, kBody, kShoe, kShocks, kHair, kPant };
@@ -166,17 +166,26 @@ void BuildCatalogue() {
                 it.price = kStadiumPrices[i];
                 it.ground = MakeGround(kGrounds[i], it.id);
                 it.fog = kGrounds[i].fog;
-                it.icon = art::StadiumPicture(*it.ground->texture, it.id);
             } else {
                 it.price = kCostumePrices[i];
                 const Color color = k == kBody ? art::SkinColor(i % art::kSkinColorCount) : CostumeColor(k, i);
                 it.material = qv::Material::Make(it.id, color);
                 if (k == kHair) it.hair = art::HairMesh(i % art::kHairStyleCount);
-                it.icon = art::ItemPicture(PictureOf(k), i, color, it.id);
             }
             items.push_back(std::move(it));
         }
     }
+}
+
+// The item's picture (the reward dialog shows it for a won item), made the first time an
+// object of the item is built rather than at start-up.
+const qv::SpriteRef& PictureOf(const Item& it) {
+    static std::map<std::string, qv::SpriteRef> made;
+    qv::SpriteRef& picture = made[it.id];
+    if (!picture)
+        picture = it.ground ? art::StadiumPicture(*it.ground->texture, it.id)
+                            : art::ItemPicture(PictureOf(it.kindIndex), it.number - 1, it.material->color, it.id);
+    return picture;
 }
 
 // The item record shared by the resources and the store objects: ItemInfo with its
@@ -190,7 +199,7 @@ game::ItemInfo& AddItemInfo(qv::GameObject& root, const Item& it) {
     info.fogColor = it.fog;
     if (it.ground) info.sizeX = info.sizeY = int(art::kTileSize);
     qv::GameObject* picture = ui::MakeRect(root, "CharacterImage", {0.5f, 0.5f}, {0, 0}, {300, 300});
-    ui::AddImage(*picture, it.icon, Color::White(), false);
+    ui::AddImage(*picture, PictureOf(it), Color::White(), false);
     picture->SetActive(false);
     info.characterImage = picture;
     // The lock dims the whole card (rounded like it) and wears a padlock badge in its

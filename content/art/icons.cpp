@@ -186,7 +186,7 @@ Sample Shorts(Vec2 p) {
 // How far out the hair of a style reaches at the angle of p about the head's centre.
 float HairShape(Vec2 p, int style, Vec2 c, float r) {
     const float dx = p.x - c.x, dy = p.y - c.y;
-    const float dist = std::hypot(dx, dy), angle = std::atan2(dy, dx);
+    const float dist = Len(dx, dy), angle = std::atan2(dy, dx);
     const float cap = std::max(Disc(p, {c.x, c.y + 0.015f}, r + 0.03f), c.y + 0.06f - p.y - 0.03f * std::cos(dx * 20));
     switch (style) {
         default:
@@ -241,13 +241,6 @@ Sample Draw(ItemKindPicture kind, int style, Vec2 p) {
     return {};
 }
 
-// Calls `paint` with the sample at every pixel centre.
-qv::TextureRef PaintItem(const std::string& name, ItemKindPicture kind, int style,
-                         const std::function<Color(const Sample&)>& paint) {
-    return Paint(name.c_str(), kPixels, kPixels,
-                 [&](float x, float y) { return paint(Draw(kind, style, {x / kPx, y / kPx})); });
-}
-
 int StyleOf(ItemKindPicture kind, int style) {
     return kind == ItemKindPicture::Hair ? ((style % kHairStyleCount) + kHairStyleCount) % kHairStyleCount : 0;
 }
@@ -264,6 +257,8 @@ Color FrameAt(float x, float y) {
     const float outer = RoundRectDistance(x, y, n, n, kFrameRadius);
     const float window = RoundRectDistance(x - kWindowInset, y - kWindowInset, n - 2 * kWindowInset,
                                            n - 2 * kWindowInset, 8);
+    // Deep inside the window there is only the pitch.
+    if (window < -6) return Color::Clear();
     Color c = Color::Clear();
     if (window < 1) {
         // The stands' shadow on the pitch, along its edge.
@@ -285,7 +280,7 @@ Color FrameAt(float x, float y) {
     // Floodlights on the four corners, with a glow.
     for (float cx : {11.f, n - 11.f})
         for (float cy : {11.f, n - 11.f}) {
-            const float d = std::hypot(x - cx, y - cy);
+            const float d = Len(x - cx, y - cy);
             c = Over(c, Color(1, 0.96f, 0.75f, 1), qv::Clamp01(1 - d / 16) * 0.55f);
             c = Over(c, Color(1, 1, 0.92f, 1), Cover(d - 6));
             c = Over(c, kInk, Cover(std::fabs(d - 6.5f) - 0.8f) * 0.6f);
@@ -300,22 +295,42 @@ const ItemIconLayers& ItemIcon(ItemKindPicture kind, int style) {
     style = StyleOf(kind, style);
     ItemIconLayers& layers = made[{int(kind), style}];
     if (!layers.fill) {
+        // Both layers from one drawing of the picture.
         const std::string name = "ItemIcon" + std::to_string(int(kind)) + "_" + std::to_string(style);
-        layers.fill = qv::MakeSprite(name + "Fill", PaintItem(name + "Fill", kind, style, [](const Sample& s) {
-                                         return Color(s.shade, s.shade, s.shade, s.cover);
-                                     }));
-        layers.detail = qv::MakeSprite(name + "Detail", PaintItem(name + "Detail", kind, style, [](const Sample& s) {
-                                           return s.detail;
-                                       }));
+        auto fill = std::make_shared<qv::Texture>(), detail = std::make_shared<qv::Texture>();
+        fill->name = name + "Fill";
+        detail->name = name + "Detail";
+        fill->Resize(kPixels, kPixels);
+        detail->Resize(kPixels, kPixels);
+        uint8_t* f = fill->pixels.data();
+        uint8_t* d = detail->pixels.data();
+        for (int y = 0; y < kPixels; ++y)
+            for (int x = 0; x < kPixels; ++x, f += 4, d += 4) {
+                const Sample s = Draw(kind, style, {(float(x) + 0.5f) / kPx, (float(y) + 0.5f) / kPx});
+                Put(f, Color(s.shade, s.shade, s.shade, s.cover));
+                Put(d, s.detail);
+            }
+        layers.fill = qv::MakeSprite(fill->name, fill);
+        layers.detail = qv::MakeSprite(detail->name, detail);
     }
     return layers;
 }
 
 qv::SpriteRef ItemPicture(ItemKindPicture kind, int style, qv::Color color, const std::string& name) {
-    return qv::MakeSprite(name, PaintItem(name, kind, StyleOf(kind, style), [&](const Sample& s) {
-                              const Color lit(color.r * s.shade, color.g * s.shade, color.b * s.shade, s.cover);
-                              return Over(lit, s.detail, 1);
-                          }));
+    // Made from the cached layers' pixels: the fill tinted, the details over it.
+    const ItemIconLayers& layers = ItemIcon(kind, style);
+    const uint8_t* fill = layers.fill->texture->pixels.data();
+    const uint8_t* detail = layers.detail->texture->pixels.data();
+    auto t = std::make_shared<qv::Texture>();
+    t->name = name;
+    t->Resize(kPixels, kPixels);
+    uint8_t* out = t->pixels.data();
+    constexpr float k = 1 / 255.f;
+    for (int i = 0; i < kPixels * kPixels; ++i, fill += 4, detail += 4, out += 4) {
+        const Color lit(color.r * fill[0] * k, color.g * fill[1] * k, color.b * fill[2] * k, fill[3] * k);
+        Put(out, Over(lit, Color(detail[0] * k, detail[1] * k, detail[2] * k, detail[3] * k), 1));
+    }
+    return qv::MakeSprite(name, t);
 }
 
 const qv::SpriteRef& StadiumFrame() {
@@ -326,6 +341,7 @@ const qv::SpriteRef& StadiumFrame() {
 
 qv::SpriteRef StadiumPicture(const qv::Texture& ground, const std::string& name) {
     const float n = float(kFramePixels), inside = n - 2 * kWindowInset;
+    const qv::Texture& frame = *StadiumFrame()->texture;
     return qv::MakeSprite(name, Paint(name.c_str(), kFramePixels, kFramePixels, [&](float x, float y) {
                               // The ground picture fills the window (and runs on under the stands).
                               const float u = qv::Clamp01((x - kWindowInset) / inside);
@@ -334,7 +350,7 @@ qv::SpriteRef StadiumPicture(const qv::Texture& ground, const std::string& name)
                               const int gy = std::min(ground.height - 1, int(v * float(ground.height)));
                               Color c = ground.GetPixel(gx, gy).WithAlpha(
                                   Cover(RoundRectDistance(x, y, n, n, kFrameRadius)));
-                              return Over(c, FrameAt(x, y), 1);
+                              return Over(c, frame.GetPixel(int(x), int(y)), 1);
                           }));
 }
 

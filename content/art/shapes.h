@@ -7,6 +7,7 @@
 // Distances are in whatever units the caller works in (pixels, or icon units 0..1 with
 // y up); Cover expects pixels, so icon units are scaled by the picture's size first.
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -20,17 +21,28 @@ namespace content::art::shapes {
 using qv::Color;
 using qv::Vec2;
 
+// The length of (x, y): what std::hypot gives, without its guard against overflow, which
+// pictures of a few hundred pixels never need and which costs several times as much.
+inline float Len(float x, float y) { return std::sqrt(x * x + y * y); }
+
 // Coverage of a shape from its signed distance in pixels, one pixel of softness.
 inline float Cover(float d) { return qv::Clamp01(0.5f - d); }
 
 // A texture of w x h pixels filled by `shade(x, y)` at the pixel centres, row 0 at the
 // bottom (y up, as the images sample it).
+inline void Put(uint8_t* p, Color c) {
+    p[0] = uint8_t(qv::Clamp01(c.r) * 255.f + 0.5f);
+    p[1] = uint8_t(qv::Clamp01(c.g) * 255.f + 0.5f);
+    p[2] = uint8_t(qv::Clamp01(c.b) * 255.f + 0.5f);
+    p[3] = uint8_t(qv::Clamp01(c.a) * 255.f + 0.5f);
+}
 inline qv::TextureRef Paint(const char* name, int w, int h, const std::function<Color(float, float)>& shade) {
     auto t = std::make_shared<qv::Texture>();
     t->name = name;
     t->Resize(w, h);
+    uint8_t* p = t->pixels.data();
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) t->SetPixel(x, y, shade(float(x) + 0.5f, float(y) + 0.5f));
+        for (int x = 0; x < w; ++x, p += 4) Put(p, shade(float(x) + 0.5f, float(y) + 0.5f));
     return t;
 }
 
@@ -51,18 +63,18 @@ inline float RoundRectDistance(float x, float y, float w, float h, float r) {
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - r;
 }
 
-inline float Disc(Vec2 p, Vec2 c, float r) { return std::hypot(p.x - c.x, p.y - c.y) - r; }
+inline float Disc(Vec2 p, Vec2 c, float r) { return Len(p.x - c.x, p.y - c.y) - r; }
 inline float Ring(Vec2 p, Vec2 c, float r, float halfWidth) { return std::fabs(Disc(p, c, r)) - halfWidth; }
 // A box of half sizes `half` around `c` (subtract a radius for rounded corners).
 inline float Box(Vec2 p, Vec2 c, Vec2 half) {
     float qx = std::fabs(p.x - c.x) - half.x, qy = std::fabs(p.y - c.y) - half.y;
-    return std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f);
+    return Len(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f);
 }
 // Distance to the segment a-b (subtract a half width for a capsule).
 inline float Segment(Vec2 p, Vec2 a, Vec2 b) {
     Vec2 pa{p.x - a.x, p.y - a.y}, ba{b.x - a.x, b.y - a.y};
     float h = qv::Clamp01((pa.x * ba.x + pa.y * ba.y) / (ba.x * ba.x + ba.y * ba.y));
-    return std::hypot(pa.x - ba.x * h, pa.y - ba.y * h);
+    return Len(pa.x - ba.x * h, pa.y - ba.y * h);
 }
 // A convex polygon, corners in either turning order; exact inside, close enough outside
 // for a one-pixel edge.
@@ -75,7 +87,7 @@ inline float Polygon(Vec2 p, std::initializer_list<Vec2> corners) {
     float d = -1e9f;
     for (size_t i = 0; i < n; ++i) {
         Vec2 a = v[i], b = v[(i + 1) % n];
-        float ex = b.x - a.x, ey = b.y - a.y, len = std::hypot(ex, ey);
+        float ex = b.x - a.x, ey = b.y - a.y, len = Len(ex, ey);
         d = std::max(d, turn * ((p.x - a.x) * ey - (p.y - a.y) * ex) / len);
     }
     return d;
@@ -84,7 +96,7 @@ inline float Polygon(Vec2 p, std::initializer_list<Vec2> corners) {
 inline float RegularPolygon(Vec2 p, Vec2 c, float radius, int n, float angle) {
     const float dx = p.x - c.x, dy = p.y - c.y, seg = 2 * qv::kPi / float(n);
     const float t = std::remainder(std::atan2(dy, dx) - angle - seg / 2, seg);
-    return std::hypot(dx, dy) * std::cos(t) - radius * std::cos(seg / 2);
+    return Len(dx, dy) * std::cos(t) - radius * std::cos(seg / 2);
 }
 
 }  // namespace content::art::shapes

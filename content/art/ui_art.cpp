@@ -46,8 +46,8 @@ qv::SpriteRef Panel(const char* name, int size, float radius, float drop) {
 // A candy button: a face lit from above with a glossy band, standing on a darker lip,
 // over a soft shadow. `shape(x, y)` is the outline's distance (negative inside) for a
 // shape filling the whole picture; the lip and the shadow are the outline moved down.
-Color Candy(float x, float y, float top, float lip, float drop, float glossFrom,
-            const std::function<float(float, float)>& shape) {
+template <class Shape>
+Color Candy(float x, float y, float top, float lip, float drop, float glossFrom, const Shape& shape) {
     Color c = Color(0.02f, 0.04f, 0.12f, 0.32f * Soft(shape(x, y + 1.5f), drop * 1.5f));
     c = Over(c, Color(0.64f, 0.64f, 0.66f, 1), Cover(shape(x, y - drop)));
     const float d = shape(x, y - drop - lip);
@@ -87,7 +87,7 @@ float StarShape(Vec2 p, Vec2 c, float outer, float inner) {
     float dx = p.x - c.x, dy = p.y - c.y;
     float ang = std::atan2(dy, dx) - qv::kPi / 2;
     float k = std::fabs(std::remainder(ang, 2 * qv::kPi / 5)) / (qv::kPi / 5);  // 0 at a point, 1 between
-    return std::hypot(dx, dy) - (outer + (inner - outer) * k);
+    return Len(dx, dy) - (outer + (inner - outer) * k);
 }
 float Speaker(Vec2 p, bool on) {
     float body = std::min(Box(p, {0.26f, 0.5f}, {0.09f, 0.12f}) - 0.02f,
@@ -128,10 +128,11 @@ float Padlock(Vec2 p, bool open) {
 }
 
 // A white 128-pixel icon from a signed distance in icon units; images tint it.
-qv::SpriteRef Icon(const char* name, const std::function<float(Vec2)>& shape) {
+template <class Shape>
+qv::SpriteRef Icon(const char* name, const Shape& shape) {
     constexpr int n = 128;
     return qv::MakeSprite(name, Paint(name, n, n, [&](float x, float y) {
-                              return Color(1, 1, 1, Cover(shape({x / n, y / n}) * n));
+                              return Color(1, 1, 1, Cover(shape(Vec2{x / n, y / n}) * n));
                           }));
 }
 
@@ -147,7 +148,7 @@ UiArt MakeArt() {
         a.roundButton = qv::MakeSprite("RoundButton", Paint("RoundButton", n, n, [](float x, float y) {
                                            return Candy(x, y, float(n), lip, drop, lip + drop + r * 1.25f,
                                                         [](float px, float py) {
-                                                            return std::hypot(px - n * 0.5f, py - r) - r;
+                                                            return Len(px - n * 0.5f, py - r) - r;
                                                         });
                                        }));
     }
@@ -157,7 +158,7 @@ UiArt MakeArt() {
         // (the disc is about 46 pixels in radius); a diagonal glint on top.
         constexpr float px = 46.f;
         const Color gold(1.0f, 0.80f, 0.22f, 1), deep(0.86f, 0.54f, 0.08f, 1), light(1, 0.93f, 0.55f, 1);
-        float r = std::hypot(x, y);
+        float r = Len(x, y);
         Color c = qv::Lerp(gold, deep, Cover((0.80f - r) * px));
         float star = StarShape({x, y}, {0, -0.03f}, 0.5f, 0.22f);
         float starLit = StarShape({x + 0.04f, y - 0.04f}, {0, -0.03f}, 0.5f, 0.22f);
@@ -268,19 +269,22 @@ UiArt MakeArt() {
     // A football, light falling on it from above: a white ball with a dark pentagon in
     // the middle, five more towards the rim and the seams between them.
     a.ball = Circle("Ball", 128, [](float x, float y, float d) {
+        if (d > 1) return Color::Clear();
+        // The patch and the seams of the sector the point is in, by its angle: the
+        // others are too far to touch it.
+        constexpr float kSector = 2 * qv::kPi / 5;
         const Vec2 p{x, y};  // -1..1 over the disc
-        const float r = std::hypot(x, y);
-        float patches = RegularPolygon(p, {0, 0}, 0.30f, 5, qv::kPi / 2);
-        float seams = 1e9f;
-        for (int k = 0; k < 5; ++k) {
-            const float toward = qv::kPi / 2 + float(k) * 2 * qv::kPi / 5;
-            const Vec2 dir{std::cos(toward), std::sin(toward)};
-            const Vec2 c{dir.x * 0.92f, dir.y * 0.92f};
-            patches = std::min(patches, RegularPolygon(p, c, 0.34f, 5, toward + qv::kPi));
-            seams = std::min(seams, Segment(p, {dir.x * 0.30f, dir.y * 0.30f}, {dir.x * 0.62f, dir.y * 0.62f}));
-            const float between = toward + qv::kPi / 5;
+        const float r = Len(x, y);
+        const float k = std::round((std::atan2(y, x) - qv::kPi / 2) / kSector);
+        const float toward = qv::kPi / 2 + k * kSector;
+        const Vec2 dir{std::cos(toward), std::sin(toward)};
+        float patches = std::min(RegularPolygon(p, {0, 0}, 0.30f, 5, qv::kPi / 2),
+                                 RegularPolygon(p, {dir.x * 0.92f, dir.y * 0.92f}, 0.34f, 5, toward + qv::kPi));
+        float seams = Segment(p, {dir.x * 0.30f, dir.y * 0.30f}, {dir.x * 0.62f, dir.y * 0.62f});
+        for (float side : {-1.f, 1.f}) {
+            const float between = toward + side * kSector / 2;
             const Vec2 e{std::cos(between), std::sin(between)};
-            seams = std::min(seams, Segment(p, {e.x * 0.62f, e.y * 0.62f}, {e.x * 1.0f, e.y * 1.0f}));
+            seams = std::min(seams, Segment(p, {e.x * 0.62f, e.y * 0.62f}, e));
         }
         const float px = 62.f;
         const float shade = 1.0f - 0.30f * r * r - 0.12f * qv::Clamp01(-y);
@@ -299,9 +303,9 @@ UiArt MakeArt() {
                                     return qv::Lerp(deep, light, glow * glow * (3 - 2 * glow));
                                 }));
     // Light rays from the middle, fading out towards their ends; white, for tinting.
-    a.rays = qv::MakeSprite("Rays", Paint("Rays", 256, 256, [](float x, float y) {
-                                const float u = x / 128.f - 1, v = y / 128.f - 1;
-                                const float r = std::hypot(u, v);
+    a.rays = qv::MakeSprite("Rays", Paint("Rays", 128, 128, [](float x, float y) {
+                                const float u = x / 64.f - 1, v = y / 64.f - 1;
+                                const float r = Len(u, v);
                                 const float k = std::cos(12 * std::atan2(v, u));
                                 const float ray = qv::Clamp01((k - 0.15f) * 2.5f);
                                 return Color(1, 1, 1, ray * qv::Clamp01(1 - r) * qv::Clamp01(r * 6));

@@ -36,7 +36,7 @@ struct Glyph {
 class Font {
 public:
     static constexpr float kBakePixels = 48;
-    static constexpr float kDisplayBakePixels = 96;
+    static constexpr float kDisplayBakePixels = 64;
 
     // Loads and bakes the file at `bakePixels` per em; null with `error` set ("font file
     // ... missing (install PACKAGE)") on failure. With `fitTo`, the face is fitted to that
