@@ -161,8 +161,12 @@ qv::GameObject* MakeButton(qv::GameObject& parent, const std::string& name, qv::
     if (!label.empty()) {
         qv::GameObject* l = MakeStretched(*b, "Label");
         qv::Text& t = Display(AddText(*l, label, fontSize, colors::kWhite));
-        // Centred on the face, over the lip, with a dark shadow under it.
-        l->GetComponent<qv::RectTransform>()->SetOffsetMin({0, 2 * shape::kFaceLift});
+        // Centred on the face, over the lip, clear of the rounded ends, on one line (a
+        // long label shrinks rather than wraps), with a dark shadow under it.
+        auto* rt = l->GetComponent<qv::RectTransform>();
+        rt->SetOffsetMin({shape::kLabelInset, 2 * shape::kFaceLift});
+        rt->SetOffsetMax({-shape::kLabelInset, 0});
+        t.bestFit = true;
         t.shadow = true;
         t.shadowColor = qv::Color(0.05f, 0.05f, 0.15f, 0.35f);
         t.shadowDistance = {0, -std::max(2.f, fontSize * 0.06f)};

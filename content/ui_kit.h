@@ -47,6 +47,7 @@ constexpr float kButtonLip = 9;      // the darker rim along a button's bottom e
 // How far above a button's middle its face's middle stands (over the lip and the
 // shadow): labels and icons on buttons sit this much higher.
 constexpr float kFaceLift = (kShadowDrop + kButtonLip) / 2;
+constexpr float kLabelInset = 14;    // a button's label keeps this far from its ends
 }  // namespace shape
 
 // A root object with a Canvas scaled from the reference resolution so that the whole
@@ -66,7 +67,8 @@ qv::Image& AddImage(qv::GameObject& o, const qv::SpriteRef& sprite, qv::Color co
 qv::Text& AddText(qv::GameObject& o, const std::string& text, float fontSize, qv::Color color,
                   qv::Alignment alignment = qv::Alignment::MiddleCenter, bool bold = true);
 
-// An image child with a text label child ("Label") and a Button calling `onClick`.
+// An image child with a text label child ("Label": the display face, on one line,
+// shrunk to fit the button's face) and a Button calling `onClick`.
 qv::GameObject* MakeButton(qv::GameObject& parent, const std::string& name, qv::Vec2 anchor, qv::Vec2 pos,
                            qv::Vec2 size, const std::string& label, qv::Color color,
                            std::function<void()> onClick, const qv::SpriteRef& sprite = nullptr,
