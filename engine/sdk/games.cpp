@@ -130,7 +130,34 @@ detail::GamesList LeaderboardList() {
     return list;
 }
 
-// The achievements screen: one row per achievement with its progress.
+// Whether `a` comes before `b` with runs of digits compared as numbers ("SCORE 5"
+// before "SCORE 50" before "SCORE 100").
+bool NaturalLess(const std::string& a, const std::string& b) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (digit(a[i]) && digit(b[j])) {
+            size_t ie = i, je = j;
+            while (ie < a.size() && digit(a[ie])) ++ie;
+            while (je < b.size() && digit(b[je])) ++je;
+            // Without leading zeros, the longer run is the larger number.
+            while (i + 1 < ie && a[i] == '0') ++i;
+            while (j + 1 < je && b[j] == '0') ++j;
+            if (ie - i != je - j) return ie - i < je - j;
+            if (int c = a.compare(i, ie - i, b, j, je - j)) return c < 0;
+            i = ie;
+            j = je;
+        } else {
+            if (a[i] != b[j]) return a[i] < b[j];
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+
+// The achievements screen: one row per achievement with its progress, in the order of
+// their names.
 detail::GamesList AchievementsList() {
     detail::GamesList list;
     list.title = kAchievementsTitle;
@@ -138,6 +165,8 @@ detail::GamesList AchievementsList() {
     list.achievements = true;
     detail::GamesSection all;
     for (const auto& [id, v] : S().progress) all.rows.push_back({"", ReadableName(id), FormatPercent(v), v / 100, false});
+    std::stable_sort(all.rows.begin(), all.rows.end(),
+                     [](const detail::GamesRow& a, const detail::GamesRow& b) { return NaturalLess(a.name, b.name); });
     if (!all.rows.empty()) list.sections.push_back(std::move(all));
     return list;
 }

@@ -422,7 +422,11 @@ TEST_CASE("sdk: the list screens name boards and achievements readably and show 
     sdk::games::ShowAchievementsUI();
     CHECK(ListedRows(f.world) == std::vector<std::string>{"SCORE 50 100%"});
     sdk::games::ReportProgress("quorvane.achievement.score_5", 42.5, nullptr);
-    CHECK(ListedRows(f.world) == std::vector<std::string>{"SCORE 5 42.5%", "SCORE 50 100%"});
+    sdk::games::ReportProgress("quorvane.achievement.score_100", 10, nullptr);
+    sdk::games::ReportProgress("quorvane.achievement.score_007", 10, nullptr);
+    // In the order of their numbers, not of their ids' letters.
+    CHECK(ListedRows(f.world) ==
+          std::vector<std::string>{"SCORE 5 42.5%", "SCORE 007 10%", "SCORE 50 100%", "SCORE 100 10%"});
     CHECK(f.Tap("GamesCloseButton"));
     // Closed: a later score opens nothing.
     sdk::games::ReportScore(99, "quorvane.leaderboard.best_score", nullptr);
