@@ -343,8 +343,11 @@ void BuildGamesCard(GameObject& content, const GamesList& list, const Look& look
     for (const GamesSection& sec : list.sections)
         height += (sec.heading.empty() ? 0 : kHeadingHeight + 8) + kRowHeight * float(sec.rows.size()) + 12;
     if (list.sections.empty()) height = 150;
+    // Under the title, shrunk to the space above the screen's bottom when the list is long.
     constexpr float kTop = -200;
-    GameObject* card = Child(content, "GamesCard", {0.5f, 1}, {0, kTop - height / 2}, {kCardWidth, height});
+    const float scale = std::min(1.f, (kReference.y + kTop - 30) / height);
+    GameObject* card = Child(content, "GamesCard", {0.5f, 1}, {0, kTop - height * scale / 2}, {kCardWidth, height});
+    card->localScale = {scale, scale, 1};
     Picture(*card, s.cardSprite, s.panel);
     Sc().gamesCard = card;
     if (list.sections.empty()) {
