@@ -80,10 +80,6 @@ const Color& CostumeColor(int kind, int i) {
 
 // ---- pictures ------------------------------------------------------------------------
 
-Color Mix(Color a, Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
 // The picture kind of a costume kind.
 art::ItemKindPicture PictureOf(int kind) {
     switch (kind) {
