@@ -18,9 +18,11 @@ using namespace ui;
 constexpr int kPopUpSortOrder = 20;
 constexpr int kIncentiveSortOrder = 30;
 
+// The dialogs fade their backdrop in to this alpha; the kit's backdrop is opaque there.
+constexpr float kBackdropShown = 0.7f;
+
 qv::Image& Backdrop(qv::GameObject& canvas) {
-    qv::GameObject* panel = MakeStretched(canvas, "Backdrop");
-    return AddImage(*panel, Art().white, qv::Color(0.02f, 0.03f, 0.08f, 0));
+    return MakeBackdrop(canvas, "Backdrop", colors::kNight.WithAlpha(0), kBackdropShown);
 }
 
 qv::GameObject* Box(qv::GameObject& canvas, const char* name, qv::Vec2 size) {
@@ -39,11 +41,7 @@ void Ribbon(qv::GameObject& box, float boxHeight, const char* title, qv::Color c
 
 // The round close button at a box's top-right corner.
 qv::GameObject* CloseButton(qv::GameObject& box, const char* name, std::function<void()> onClick) {
-    qv::GameObject* b = MakeButton(box, name, {1, 1}, {-30, -30}, {120, 120}, "", colors::kStop, std::move(onClick),
-                                   Art().roundButton);
-    qv::GameObject* icon = MakeRect(*b, "Icon", kCentre, {0, 3}, {64, 64});
-    AddImage(*icon, Art().close, colors::kWhite, false);
-    return b;
+    return MakeCloseButton(box, name, {1, 1}, {-30, -30}, 120, std::move(onClick));
 }
 
 void BuildPopUp(qv::World& w) {
@@ -60,7 +58,7 @@ void BuildPopUp(qv::World& w) {
     qv::GameObject* submit = MakeButton(*box, "PopUpSubmit", kCentre, {-200, -170}, {340, 140}, "YES",
                                         colors::kGo, [ref] { if (ref) ref->Submit(); }, Art().button);
     qv::GameObject* cancel = MakeButton(*box, "PopUpCancel", kCentre, {200, -170}, {340, 140}, "NO",
-                                        colors::kStop, [ref] { if (ref) ref->Cancel(); }, Art().button);
+                                        colors::kSafe, [ref] { if (ref) ref->Cancel(); }, Art().button);
     pop.submit = submit;
     pop.cancel = cancel;
     pop.submitTextValue = LabelOf(*submit);
@@ -73,7 +71,7 @@ void BuildPopUp(qv::World& w) {
     MakeLabel(*revive, "Details", kCentre, {0, 60}, {800, 200}, "KEEP YOUR SCORE AND PLAY ON", 52, colors::kInk);
     MakeButton(*revive, "ReviveYes", kCentre, {-200, -150}, {340, 140}, "YES", colors::kGo,
                [ref] { if (ref) ref->Submit(); }, Art().button);
-    MakeButton(*revive, "ReviveNo", kCentre, {200, -150}, {340, 140}, "NO", colors::kStop,
+    MakeButton(*revive, "ReviveNo", kCentre, {200, -150}, {340, 140}, "NO", colors::kSafe,
                [ref] { if (ref) ref->Cancel(); }, Art().button);
     revive->SetActive(false);
     pop.revivePopUp = revive;
@@ -116,9 +114,10 @@ void BuildIncentivePopUp(qv::World& w) {
     MakeLabel(*coins, "Offer", kCentre, {0, -60}, {760, 100}, "WATCH A VIDEO FOR 50 COINS", 46, colors::kInk);
     inc.watchAd = MakeButton(*coins, "CoinWatchButton", kCentre, {0, -240}, {480, 150}, "WATCH", colors::kGo,
                              [handlers] { if (handlers) handlers->WatchAd(); }, Art().button, 56);
-    qv::GameObject* playIcon = MakeRect(*inc.watchAd, "Icon", kCentre, {-150, 0}, {70, 70});
+    qv::GameObject* playIcon = MakeRect(*inc.watchAd, "Icon", kCentre, {-150, shape::kFaceLift}, {70, 70});
     AddImage(*playIcon, Art().play, colors::kWhite, false);
-    LabelOf(*inc.watchAd)->gameObject().GetComponent<qv::RectTransform>()->SetOffsetMin({50, 0});
+    auto* watchLabel = LabelOf(*inc.watchAd)->gameObject().GetComponent<qv::RectTransform>();
+    watchLabel->SetOffsetMin({50, watchLabel->offsetMin().y});
     CloseButton(*coins, "CoinClose", [ref] { if (ref) ref->Cancel(true); });
 }
 }  // namespace

@@ -51,7 +51,7 @@ qv::GameObject* IconButton(qv::GameObject& parent, const char* name, qv::Vec2 po
                            void (game::UIButton::*handler)()) {
     qv::GameObject* b = HandlerButton(parent, name, kBottom, pos, {kRoundButton, kRoundButton}, "", color, handlers,
                                       handler, Art().roundButton);
-    qv::GameObject* i = MakeRect(*b, "Icon", kCentre, {0, 4}, {kRoundIcon, kRoundIcon});
+    qv::GameObject* i = MakeRect(*b, "Icon", kCentre, {0, shape::kFaceLift}, {kRoundIcon, kRoundIcon});
     AddImage(*i, icon, colors::kWhite, false);
     Emboss(MakeLabel(*b, "Caption", kCentre, {0, -kRoundButton * 0.5f - 34}, {280, 50}, caption, 34, colors::kWhite));
     return b;
@@ -77,11 +77,11 @@ qv::AnimatorControllerRef PulseController() {
 
 // A wide button with an icon to the left of its label.
 void AddLeadingIcon(qv::GameObject& button, const qv::SpriteRef& icon, float size, float x) {
-    qv::GameObject* i = MakeRect(button, "Icon", kCentre, {x, 0}, {size, size});
+    qv::GameObject* i = MakeRect(button, "Icon", kCentre, {x, shape::kFaceLift}, {size, size});
     AddImage(*i, icon, colors::kWhite, false);
     if (qv::Text* label = LabelOf(button)) {
         auto* rt = label->gameObject().GetComponent<qv::RectTransform>();
-        rt->SetOffsetMin({size * 0.6f, 0});
+        rt->SetOffsetMin({size * 0.6f, rt->offsetMin().y});
     }
 }
 
@@ -304,7 +304,7 @@ void BuildGameOverPage(qv::GameObject& root) {
     page.replayButton = replay;
     qv::GameObject* home = HandlerButton(*replayHolder, "HomeButton", kCentre, {-370, 0}, {170, 170}, "", kSlate,
                                          handlers, &game::UIButton::Home, art.roundButton);
-    qv::GameObject* homeIcon = MakeRect(*home, "Icon", kCentre, {0, 4}, {100, 100});
+    qv::GameObject* homeIcon = MakeRect(*home, "Icon", kCentre, {0, shape::kFaceLift}, {100, 100});
     AddImage(*homeIcon, art.home, colors::kWhite, false);
 
     BuildOfferRow(root, page);

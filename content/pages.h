@@ -34,13 +34,18 @@ qv::TemplateRef GameOverPageTemplate();
 
 void BuildHud(qv::GameObject& canvasRoot);
 
-// The shared UI art, made by RegisterPageArt (rounded panels, buttons, icons).
+// The shared UI art, made by RegisterPageArt (rounded panels, buttons, icons). Panels,
+// buttons and round buttons are white with grey shading and a soft shadow, for tinting.
 struct UiArt {
     qv::SpriteRef panel, button, roundButton, coinIcon, heartIcon, soundOn, soundOff, lock, star, gift,
         white, circle;
-    // White icons for tinting (96 pixels): menu and page buttons.
-    qv::SpriteRef play, trophy, medal, gear, share, home, back, shop, close, plus, more;
-    qv::SpriteRef shade;  // white, alpha rising towards the bottom: behind result screens
+    // White icons for tinting (128 pixels): menu and page buttons. `shop` is a shirt,
+    // `unlock` an open padlock, `bow` a ribbon bow.
+    qv::SpriteRef play, trophy, medal, gear, share, home, back, shop, close, plus, more, unlock, bow;
+    qv::SpriteRef ball;      // a football, in its own colours
+    qv::SpriteRef shade;     // white, alpha rising towards the bottom: behind result screens
+    qv::SpriteRef backdrop;  // the opaque backdrop's deep blue gradient, in its own colours
+    qv::SpriteRef rays;      // white light rays from the middle, for tinting
 };
 const UiArt& Art();
 

@@ -76,7 +76,7 @@ qv::GameObject* MakeGiftBox(qv::GameObject& parent, std::function<void()> onTap,
     qv::GameObject* lid = MakeRect(*box, "Lid", kCentre, {0, 120}, {420, 110});
     AddImage(*lid, Art().panel, qv::Color(0.80f, 0.18f, 0.26f, 1), false);
     qv::GameObject* bow = MakeRect(*lid, "Bow", kCentre, {0, 70}, {150, 150});
-    AddImage(*bow, Art().gift, kRibbon, false);
+    AddImage(*bow, Art().bow, kRibbon, false);
     animator = &box->AddComponent<qv::Animator>(GiftBoxController());
     return box;
 }
@@ -108,7 +108,7 @@ qv::ParticleSystem& MakeBurst(qv::GameObject& parent, const char* name, qv::Colo
 
 qv::GameObject* MakePageRoot(qv::GameObject& canvasRoot, const char* name) {
     qv::GameObject* page = MakeStretched(canvasRoot, name);
-    AddImage(*page, nullptr, kBackdrop);  // blocks taps on the page below
+    MakeBackdrop(*page, "Backdrop", kBackdrop, kBackdrop.a);  // opaque; blocks taps on the page below
     return page;
 }
 
@@ -117,7 +117,7 @@ qv::GameObject* MakePageRoot(qv::GameObject& canvasRoot, const char* name) {
 template <class Page>
 qv::GameObject* MakeBack(qv::GameObject& page, Page& component) {
     qv::Ref<Page> p(&component);
-    return MakeButton(page, "GiftBack", kBottom, {0, 230}, {460, 170}, "BACK", qv::Color(0.45f, 0.5f, 0.6f, 1),
+    return MakeButton(page, "GiftBack", kBottom, {0, 230}, {460, 170}, "BACK", colors::kSafe,
                       [p] {
                           if (!p) return;
                           p->Back();
@@ -203,7 +203,7 @@ void BuildCharacterGiftPage(qv::GameObject& canvasRoot) {
 
     page.particle = &MakeBurst(*root, "Burst", kRibbon, 50);
     page.UIUseCoinButton = MakeButton(*root, "UseCoinButton", kBottom, {0, 430}, {560, 170}, "MORE COINS",
-                                      colors::kAccent, [h] {
+                                      colors::kGo, [h] {
                                           if (h) h->PurchasePopUp();
                                       },
                                       Art().button, 56);
@@ -224,6 +224,15 @@ qv::GameObject* MakeOfferBox(qv::GameObject& row, const char* name, const qv::Sp
     Emboss(MakeLabel(*button, "Caption", kCentre, {0, -88}, {200, 60}, caption, 30, colors::kWhite));
     box->SetActive(false);
     return box;
+}
+
+// What an offer costs, on a dark tag over the box's top edge: a coin and the least it
+// takes ("100+": the unlock picks an item the balance affords, priced from there up).
+void AddPriceTag(qv::GameObject& button, int least) {
+    qv::GameObject* tag = MakeRect(button, "Price", kTop, {0, -4}, {150, 54});
+    AddImage(*tag, Art().button, colors::kNight.WithAlpha(0.9f), false);
+    AddImage(*MakeRect(*tag, "Coin", {0, 0.5f}, {28, 3}, {40, 40}), Art().coinIcon, colors::kWhite, false);
+    Display(MakeLabel(*tag, "Amount", kCentre, {20, 3}, {100, 44}, std::to_string(least) + "+", 34, colors::kAccent));
 }
 
 // Shows a gift page over the main canvas (it is built with the scene, inactive).
@@ -267,7 +276,7 @@ qv::GameObject* BuildReviveWidget(qv::GameObject& pageRoot) {
     Emboss(MakeLabel(*widget, "ReviveHint", kCentre, {170, 55}, {480, 130}, "WATCH A VIDEO TO CONTINUE", 46,
                      colors::kWhite));
     qv::GameObject* skip = MakeButton(*widget, "SkipButton", kCentre, {170, -85}, {320, 100}, "NO THANKS",
-                                      qv::Color(0.42f, 0.48f, 0.62f, 1), [r] {
+                                      colors::kSafe, [r] {
                                           if (r) r->Close();
                                       },
                                       Art().button, 40);
@@ -299,7 +308,7 @@ void BuildOfferRow(qv::GameObject& pageRoot, game::UIGameOver& page) {
     });
     // A won item is celebrated on the character gift page, behind the reward dialog (an
     // unlock that finds nothing to win leaves the wallet alone and shows nothing).
-    page.unlockItem = MakeOfferBox(*row, "unlockItem", art.star, colors::kAccent, "UNLOCK", [h] {
+    page.unlockItem = MakeOfferBox(*row, "unlockItem", art.unlock, colors::kAccent, "UNLOCK", [h] {
         if (!h) return;
         int before = qv::Prefs::GetInt(game::keys::kCoins);
         h->UnlockItem();
@@ -307,6 +316,7 @@ void BuildOfferRow(qv::GameObject& pageRoot, game::UIGameOver& page) {
         h->OpenCharacterGiftPanel();
         ShowGiftPage("CharacterGiftPage");
     });
+    AddPriceTag(*page.unlockItem->Find("Button"), Tuned().economy.minCoinsToBuy);
     page.fbLike = MakeOfferBox(*row, "fbLike", art.heartIcon, qv::Color(0.25f, 0.40f, 0.85f, 1), "LIKE US", [h] {
         if (h) h->Like();
     });

@@ -85,10 +85,11 @@ void BuildMainCanvas(qv::World& w) {
 
     BuildGiftPages(*canvas);
 
-    // The loading panel of page switches: full screen, black, transparent, inactive.
-    qv::GameObject* panel = ui::MakeStretched(*canvas, "LoadingPanel");
-    pages.iLoadingPanel = &ui::AddImage(*panel, nullptr, qv::Color(0.05f, 0.06f, 0.1f, 0));
-    panel->SetActive(false);
+    // The loading panel of page switches: the kit's loading backdrop, transparent, inactive.
+    qv::Image& loading =
+        ui::MakeBackdrop(*canvas, "LoadingPanel", ui::colors::kNight.WithAlpha(0), 1, ui::BackdropKind::Loading);
+    pages.iLoadingPanel = &loading;
+    loading.gameObject().SetActive(false);
 }
 
 void BuildNavigation(qv::World& w) {
@@ -98,8 +99,8 @@ void BuildNavigation(qv::World& w) {
     qv::GameObject* canvas = ui::MakeCanvas(w, "NavigationCanvas", 100, qv::RenderMode::Overlay, root);
     nav.canvas = canvas->GetComponent<qv::Canvas>();
     nav.canvas->fitSafeArea = false;  // the panel hides the whole screen during a reload
-    qv::GameObject* panel = ui::MakeStretched(*canvas, "NavigationPanel");
-    nav.panel = &ui::AddImage(*panel, nullptr, qv::Color(0.05f, 0.06f, 0.1f, 0));
+    nav.panel = &ui::MakeBackdrop(*canvas, "NavigationPanel", ui::colors::kNight.WithAlpha(0), 1,
+                                  ui::BackdropKind::Loading);
     canvas->SetActive(false);
 }
 

@@ -3,10 +3,12 @@
 #include "content/store.h"
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "content/art/art.h"
+#include "content/art/icons.h"
 #include "content/art/stadium.h"
 #include "content/pages.h"
 #include "content/tuning.h"
@@ -51,7 +53,6 @@ constexpr Color kHairColors[kCostumeCount] = {
     {0.20f, 0.13f, 0.08f, 1}, {0.06f, 0.06f, 0.07f, 1}, {0.86f, 0.70f, 0.34f, 1},
     {0.66f, 0.24f, 0.10f, 1}, {0.30f, 0.20f, 0.12f, 1}, {0.90f, 0.90f, 0.92f, 1}};
 
-constexpr int kIconPixels = 96;
 
 struct Item {
     std::string id;
@@ -63,7 +64,6 @@ struct Item {
     qv::MeshRef hair;          // hair items
     qv::SpriteRef ground;      // stadiums
     Color fog{};
-    qv::SpriteRef icon;        // the picture of the item
 };
 
 enum KindIndex { kStadium, kShirt, kBody, kShoe, kShocks, kHair, kPant };
@@ -80,51 +80,16 @@ const Color& CostumeColor(int kind, int i) {
 
 // ---- pictures ------------------------------------------------------------------------
 
-Color Mix(Color a, Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
-// Silhouette of a costume piece, filled with its colour and outlined a shade darker.
-bool InShape(int kind, float x, float y) {
-    auto box = [&](float x0, float y0, float x1, float y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
-    auto disc = [&](float cx, float cy, float r) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
+// The picture kind of a costume kind.
+art::ItemKindPicture PictureOf(int kind) {
     switch (kind) {
-        case kShirt:
-            return (box(0.30f, 0.12f, 0.70f, 0.80f) || box(0.10f, 0.56f, 0.90f, 0.80f)) && !disc(0.5f, 0.84f, 0.10f);
-        case kBody: return disc(0.5f, 0.62f, 0.22f) || box(0.26f, 0.10f, 0.74f, 0.40f);
-        case kShoe: return box(0.30f, 0.30f, 0.52f, 0.72f) || box(0.30f, 0.16f, 0.82f, 0.34f) || disc(0.80f, 0.25f, 0.09f);
-        case kShocks: return box(0.38f, 0.28f, 0.60f, 0.86f) || box(0.38f, 0.16f, 0.74f, 0.32f);
-        case kHair: return disc(0.5f, 0.40f, 0.34f) && y >= 0.40f;
-        default: return box(0.26f, 0.60f, 0.74f, 0.80f) || box(0.26f, 0.12f, 0.47f, 0.62f) || box(0.53f, 0.12f, 0.74f, 0.62f);
+        case kShirt: return art::ItemKindPicture::Shirt;
+        case kBody: return art::ItemKindPicture::Skin;
+        case kShoe: return art::ItemKindPicture::Shoes;
+        case kShocks: return art::ItemKindPicture::Socks;
+        case kHair: return art::ItemKindPicture::Hair;
+        default: return art::ItemKindPicture::Shorts;
     }
-}
-
-qv::SpriteRef MakeIcon(int kind, Color fill, const std::string& name) {
-    auto tex = std::make_shared<qv::Texture>();
-    tex->name = name;
-    tex->Resize(kIconPixels, kIconPixels);
-    const float n = float(kIconPixels);
-    const Color edge = Mix(fill, {0, 0, 0, 1}, 0.45f);
-    for (int y = 0; y < kIconPixels; ++y)
-        for (int x = 0; x < kIconPixels; ++x) {
-            const float u = (float(x) + 0.5f) / n, v = (float(y) + 0.5f) / n;
-            Color c{0, 0, 0, 0};
-            if (InShape(kind, u, v)) {
-                const float d = 2.5f / n;  // outline width
-                const bool inner = InShape(kind, u - d, v) && InShape(kind, u + d, v) && InShape(kind, u, v - d) &&
-                                   InShape(kind, u, v + d);
-                c = inner ? fill : edge;
-            }
-            tex->SetPixel(x, y, c);
-        }
-    return qv::MakeSprite(name, tex);
-}
-
-// White silhouettes of the costume kinds, tinted by the store's thumbnails.
-const qv::SpriteRef& Silhouette(int kind) {
-    static qv::SpriteRef made[7];
-    if (!made[kind]) made[kind] = MakeIcon(kind, Color::White(), std::string("Silhouette") + std::to_string(kind));
-    return made[kind];
 }
 
 // ---- the table -------------------------------------------------------------------
@@ -150,17 +115,26 @@ void BuildCatalogue() {
                 it.price = kStadiumPrices[i];
                 it.ground = art::StadiumGround(i);
                 it.fog = art::StadiumLookOf(i).sky;
-                it.icon = it.ground;
             } else {
                 it.price = kCostumePrices[i];
                 const Color color = k == kBody ? art::SkinColor(i % art::kSkinColorCount) : CostumeColor(k, i);
                 it.material = qv::Material::Make(it.id, color);
                 if (k == kHair) it.hair = art::HairMesh(i % art::kHairStyleCount);
-                it.icon = MakeIcon(k, color, it.id);
             }
             items.push_back(std::move(it));
         }
     }
+}
+
+// The item's picture (the reward dialog shows it for a won item), made the first time an
+// object of the item is built rather than at start-up.
+const qv::SpriteRef& PictureOf(const Item& it) {
+    static std::map<std::string, qv::SpriteRef> made;
+    qv::SpriteRef& picture = made[it.id];
+    if (!picture)
+        picture = it.ground ? art::StadiumPicture(*it.ground->texture, it.id)
+                            : art::ItemPicture(PictureOf(it.kindIndex), it.number - 1, it.material->color, it.id);
+    return picture;
 }
 
 // The item record shared by the resources and the store objects: ItemInfo with its
@@ -174,7 +148,7 @@ game::ItemInfo& AddItemInfo(qv::GameObject& root, const Item& it) {
     info.fogColor = it.fog;
     if (it.ground) info.sizeX = info.sizeY = int(art::kTileSize);
     qv::GameObject* picture = ui::MakeRect(root, "CharacterImage", {0.5f, 0.5f}, {0, 0}, {300, 300});
-    ui::AddImage(*picture, it.icon, Color::White(), false);
+    ui::AddImage(*picture, PictureOf(it), Color::White(), false);
     picture->SetActive(false);
     info.characterImage = picture;
     // The lock dims the whole card (rounded like it) and wears a padlock badge in its
@@ -228,16 +202,21 @@ qv::GameObject* AddEntry(game::ScrollSnapLayoutGroup& c, const std::string& name
 
 void BuildItemEntry(game::ScrollSnapLayoutGroup& carousel, const Item& it) {
     qv::GameObject* e = AddEntry(carousel, it.id, kItemSize);
-    ui::AddImage(*e, Art().panel, {1, 1, 1, 0.95f});
+    ui::AddImage(*e, Art().panel, {0.88f, 0.92f, 1.0f, 1});
     game::ItemInfo& info = AddItemInfo(*e, it);
-    qv::GameObject* thumb = ui::MakeRect(*e, "Thumbnail", {0.5f, 0.5f}, {0, 0}, {130, 130});
+    qv::GameObject* thumb = ui::MakeRect(*e, "Thumbnail", {0.5f, 0.5f}, {0, 6}, {136, 136});
     auto& image = ui::AddImage(*thumb, nullptr, Color::White(), false);
     if (it.ground) {
+        // The stadium's ground, seen through its stands and floodlights.
         e->AddComponent<game::GetTextureFromItemInfo>().image = &image;
+        ui::AddImage(*ui::MakeStretched(*thumb, "Frame"), art::StadiumFrame(), Color::White(), false);
     } else {
-        // A white silhouette of the kind, tinted by the item's material when first shown.
-        image.sprite = Silhouette(it.kindIndex);
+        // The kind's picture, its fill tinted by the item's material when first shown and
+        // its details (outline, seams, the face) over it as they are.
+        const art::ItemIconLayers& layers = art::ItemIcon(PictureOf(it.kindIndex), it.number - 1);
+        image.sprite = layers.fill;
         e->AddComponent<game::GetColorFromItemInfo>().image = &image;
+        ui::AddImage(*ui::MakeStretched(*thumb, "Detail"), layers.detail, Color::White(), false);
     }
     // The lock stays above the thumbnail.
     info.locker->SetSiblingIndex(e->childCount() - 1);
@@ -251,14 +230,14 @@ void BuildItemEntry(game::ScrollSnapLayoutGroup& carousel, const Item& it) {
     qv::GameObject* coin = ui::MakeRect(*price, "Coin", {0, 0.5f}, {26, 0}, {36, 36});
     ui::AddImage(*coin, Art().coinIcon, Color::White(), false);
     qv::GameObject* amount = ui::MakeRect(*price, "Amount", {0.5f, 0.5f}, {16, 0}, {110, 50});
-    ui::AddText(*amount, std::to_string(it.price), 34, ui::colors::kAccent);
+    ui::Display(ui::AddText(*amount, std::to_string(it.price), 34, ui::colors::kAccent));
 }
 
 qv::GameObject* AddHandlerButton(qv::GameObject& parent, const std::string& name, qv::Vec2 anchor, qv::Vec2 pos,
                                  qv::Vec2 size, const qv::SpriteRef& icon, Color color,
                                  void (game::UIButton::*action)()) {
     qv::GameObject* b = ui::MakeButton(parent, name, anchor, pos, size, "", color, nullptr, Art().roundButton);
-    qv::GameObject* i = ui::MakeRect(*b, "Icon", {0.5f, 0.5f}, {0, 3}, size * 0.56f);
+    qv::GameObject* i = ui::MakeRect(*b, "Icon", {0.5f, 0.5f}, {0, ui::shape::kFaceLift}, size * 0.56f);
     ui::AddImage(*i, icon, Color::White(), false);
     qv::Ref<game::UIButton> handler(&b->AddComponent<game::UIButton>());
     b->GetComponent<qv::Button>()->AddListener([handler, action] {
@@ -330,6 +309,7 @@ void BuildStorePage(qv::GameObject& root) {
     qv::Text& number = ui::MakeLabel(*coins, "Coins", {0, 0.5f}, {kCoinRight + numberWidth / 2, 0},
                                      {numberWidth, 100}, "0", 60, ui::colors::kWhite);
     number.bestFit = true;
+    ui::Display(number);
     counter.currencyText = &number;
     page.coinRoot = coins;
     AddHandlerButton(root, "AddCoinsButton", {1, 1}, {-80, -110}, {120, 120}, Art().plus, ui::colors::kGo,
@@ -355,7 +335,7 @@ void BuildStorePage(qv::GameObject& root) {
         qv::GameObject* entry = AddEntry(category, kinds[k].category, kCategorySize);
         ui::AddImage(*entry, Art().button, ui::colors::kAccent);
         qv::GameObject* label = ui::MakeStretched(*entry, "Label");
-        ui::AddText(*label, kCategoryLabels[k], 40, ui::colors::kInk);
+        ui::Display(ui::AddText(*label, kCategoryLabels[k], 40, ui::colors::kInk));
         entry->AddComponent<game::UICategoryView>().objectToActive = &items.gameObject();
     }
 }

@@ -1,19 +1,24 @@
 #include "content/ui_kit.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
+#include "content/pages.h"
 #include "engine/render/animator.h"
 
 namespace content::ui {
 
 namespace {
 
-// Shrinks a button a little while the finger holds it, and gives its size back on
-// release, so every press is felt. Buttons whose scale an animator drives (a pulse, a
-// gift box) are left to their animation.
+// Presses a button in under the finger and lets it spring back with a small overshoot on
+// release, so every press is felt (the button's own tint darkens it meanwhile). Buttons
+// whose scale an animator drives (a pulse, a gift box) are left to their animation.
 class PressFeedback : public qv::Component {
 public:
-    static constexpr float kPressedScale = 0.93f;
+    static constexpr float kPressedScale = 0.92f;
+    static constexpr float kPressSeconds = 0.06f;
+    static constexpr float kReleaseSeconds = 0.22f;
 
     void OnStart() override {
         if (gameObject().GetComponent<qv::Animator>()) SetEnabled(false);
@@ -21,23 +26,73 @@ public:
     void OnLateUpdate() override {
         auto* events = world().FindModule<qv::EventSystem>();
         const bool held = events && events->pressedObject() == &gameObject();
-        if (held == held_) return;
-        held_ = held;
-        if (held) {
-            rest_ = gameObject().localScale;
-            gameObject().localScale = rest_ * kPressedScale;
-        } else {
-            gameObject().localScale = rest_;
+        if (held != held_) {
+            if (!moving()) rest_ = gameObject().localScale;
+            held_ = held;
+            from_ = current_;
+            t_ = 0;
         }
+        if (!moving() && !held_) return;
+        t_ += qv::Time::deltaTime();
+        if (held_) {
+            const float k = qv::Clamp01(t_ / kPressSeconds);
+            current_ = from_ + (kPressedScale - from_) * k * (2 - k);
+        } else {
+            // A damped spring from the pressed size back to rest: past it once, then home.
+            const float k = qv::Clamp01(t_ / kReleaseSeconds);
+            const float settle = 1 - (1 - k) * (1 - k);
+            current_ = from_ + (1 - from_) * settle + 0.06f * std::sin(k * qv::kPi) * (1 - k);
+            if (k >= 1) current_ = 1;
+        }
+        gameObject().localScale = rest_ * current_;
     }
     void OnDisable() override {
-        if (held_) gameObject().localScale = rest_;
+        if (moving() || held_) gameObject().localScale = rest_;
         held_ = false;
+        current_ = 1;
     }
 
 private:
+    bool moving() const { return current_ != 1; }
     bool held_ = false;
+    float t_ = 0, from_ = 1, current_ = 1;
     qv::Vec3 rest_{1, 1, 1};
+};
+
+// Keeps the graphics of a backdrop's art at the backdrop image's alpha over `opaqueAt`
+// (at most 1), each times its own alpha: the game fades the image, the art follows.
+class BackdropFade : public qv::Component {
+public:
+    qv::Ref<qv::Image> source;
+    float opaqueAt = 1;
+
+    void Follow(qv::Graphic& g) { parts_.push_back({qv::Ref<qv::Graphic>(&g), g.color.a}); }
+    void OnEnable() override { Apply(true); }
+    void OnLateUpdate() override { Apply(false); }
+
+private:
+    struct Part {
+        qv::Ref<qv::Graphic> graphic;
+        float alpha;
+    };
+    void Apply(bool always) {
+        if (!source) return;
+        const float k = opaqueAt > 0 ? qv::Clamp01(source->color.a / opaqueAt) : 1.f;
+        if (k == shown_ && !always) return;
+        shown_ = k;
+        for (Part& p : parts_)
+            if (p.graphic) p.graphic->color = p.graphic->color.WithAlpha(p.alpha * k);
+    }
+    std::vector<Part> parts_;
+    float shown_ = -1;
+};
+
+// Turns its object about the screen's normal, `degreesPerSecond` (the backdrop's rays,
+// the loading ball).
+class Spin : public qv::Component {
+public:
+    float degreesPerSecond = 0;
+    void OnUpdate() override { gameObject().RotateLocal({0, 0, 1}, degreesPerSecond * qv::Time::deltaTime()); }
 };
 
 }  // namespace
@@ -105,10 +160,16 @@ qv::GameObject* MakeButton(qv::GameObject& parent, const std::string& name, qv::
     b->AddComponent<PressFeedback>();
     if (!label.empty()) {
         qv::GameObject* l = MakeStretched(*b, "Label");
-        qv::Text& t = AddText(*l, label, fontSize, colors::kWhite);
+        qv::Text& t = Display(AddText(*l, label, fontSize, colors::kWhite));
+        // Centred on the face, over the lip, clear of the rounded ends, on one line (a
+        // long label shrinks rather than wraps), with a dark shadow under it.
+        auto* rt = l->GetComponent<qv::RectTransform>();
+        rt->SetOffsetMin({shape::kLabelInset, 2 * shape::kFaceLift});
+        rt->SetOffsetMax({-shape::kLabelInset, 0});
+        t.bestFit = true;
         t.shadow = true;
-        t.shadowColor = qv::Color(0, 0, 0, 0.28f);
-        t.shadowDistance = {0, -std::max(2.f, fontSize * 0.05f)};
+        t.shadowColor = qv::Color(0.05f, 0.05f, 0.15f, 0.35f);
+        t.shadowDistance = {0, -std::max(2.f, fontSize * 0.06f)};
     }
     return b;
 }
@@ -120,7 +181,13 @@ qv::Text& MakeLabel(qv::GameObject& parent, const std::string& name, qv::Vec2 an
     return AddText(*o, text, fontSize, color, alignment);
 }
 
+qv::Text& Display(qv::Text& text) {
+    text.display = true;
+    return text;
+}
+
 qv::Text& Emboss(qv::Text& text) {
+    Display(text);
     const float d = std::max(2.f, text.fontSize * 0.035f);
     text.outline = true;
     text.outlineColor = qv::Color(0.05f, 0.08f, 0.16f, 0.55f);
@@ -129,6 +196,44 @@ qv::Text& Emboss(qv::Text& text) {
     text.shadowColor = qv::Color(0.02f, 0.04f, 0.1f, 0.45f);
     text.shadowDistance = {0, -2.2f * d};
     return text;
+}
+
+qv::Image& MakeBackdrop(qv::GameObject& parent, const std::string& name, qv::Color color, float opaqueAt,
+                        BackdropKind kind) {
+    const UiArt& art = Art();
+    qv::GameObject* o = MakeStretched(parent, name);
+    qv::Image& image = AddImage(*o, nullptr, color);
+    auto& fade = o->AddComponent<BackdropFade>();
+    fade.source = &image;
+    fade.opaqueAt = opaqueAt;
+    fade.Follow(AddImage(*MakeStretched(*o, "Gradient"), art.backdrop, colors::kWhite, false));
+    // The rays turn about the middle of the screen, large enough to reach every corner
+    // of a tablet's or a landscape screen's canvas, cut to the backdrop; they fade out
+    // towards their ends.
+    o->AddComponent<qv::RectMask>();
+    qv::GameObject* rays = MakeRect(*o, "Rays", kCentre, {0, 0}, {3000, 3000});
+    fade.Follow(AddImage(*rays, art.rays, qv::Color(0.55f, 0.75f, 1.0f, 0.10f), false));
+    rays->AddComponent<Spin>().degreesPerSecond = 6;
+    if (kind == BackdropKind::Loading) {
+        qv::Text& title = Emboss(MakeLabel(*o, "Title", kCentre, {0, 200}, {1040, 260}, "QUORVANE", 156,
+                                           colors::kWhite));
+        fade.Follow(title);
+        qv::GameObject* shadow = MakeRect(*o, "BallShadow", kCentre, {0, -222}, {150, 34});
+        fade.Follow(AddImage(*shadow, art.circle, colors::kNight.WithAlpha(0.55f), false));
+        qv::GameObject* ball = MakeRect(*o, "Ball", kCentre, {0, -120}, {170, 170});
+        fade.Follow(AddImage(*ball, art.ball, colors::kWhite, false));
+        ball->AddComponent<Spin>().degreesPerSecond = -240;
+    }
+    return image;
+}
+
+qv::GameObject* MakeCloseButton(qv::GameObject& parent, const std::string& name, qv::Vec2 anchor, qv::Vec2 pos,
+                                float size, std::function<void()> onClick) {
+    qv::GameObject* b = MakeButton(parent, name, anchor, pos, {size, size}, "", colors::kSafe, std::move(onClick),
+                                   Art().roundButton);
+    qv::GameObject* icon = MakeRect(*b, "Icon", kCentre, {0, shape::kFaceLift}, {size * 0.5f, size * 0.5f});
+    AddImage(*icon, Art().close, colors::kWhite, false);
+    return b;
 }
 
 qv::Text* LabelOf(qv::GameObject& button) {

@@ -20,17 +20,35 @@ constexpr qv::Vec2 kCentre{0.5f, 0.5f};
 constexpr qv::Vec2 kTop{0.5f, 1.f};
 constexpr qv::Vec2 kBottom{0.5f, 0.f};
 
-// Palette of the interface.
+// Palette of the interface. PLAY, REPLAY and every go-ahead wear kGo, an orange that
+// stands out on the green pitch; the safe choice of a dialog (NO, CANCEL, BACK, close)
+// wears kSafe; red (kStop) is kept for lives and hearts, never for a choice.
 namespace colors {
-constexpr qv::Color kInk{0.12f, 0.14f, 0.20f, 1};
-constexpr qv::Color kPanel{0.97f, 0.97f, 1.0f, 1};
-constexpr qv::Color kAccent{1.0f, 0.76f, 0.18f, 1};   // gold
-constexpr qv::Color kGo{0.22f, 0.78f, 0.42f, 1};      // green
-constexpr qv::Color kStop{0.92f, 0.30f, 0.30f, 1};    // red
-constexpr qv::Color kSky{0.25f, 0.55f, 0.95f, 1};     // blue
+constexpr qv::Color kInk{0.10f, 0.13f, 0.24f, 1};     // text on light cards
+constexpr qv::Color kPanel{0.97f, 0.98f, 1.0f, 1};    // dialog boxes and cards
+constexpr qv::Color kAccent{1.0f, 0.78f, 0.16f, 1};   // gold: coins, titles, highlights
+constexpr qv::Color kGo{1.0f, 0.55f, 0.10f, 1};       // orange: the primary action and every go-ahead
+constexpr qv::Color kSafe{0.20f, 0.52f, 0.95f, 1};    // blue: the safe choice
+constexpr qv::Color kStop{0.93f, 0.25f, 0.32f, 1};    // red: lives and hearts only
+constexpr qv::Color kSky{0.20f, 0.62f, 0.98f, 1};     // light blue
+constexpr qv::Color kSlate{0.40f, 0.47f, 0.64f, 1};   // neutral buttons (settings, home)
+constexpr qv::Color kNight{0.03f, 0.05f, 0.15f, 1};   // deep navy: backdrops and dark bands
 constexpr qv::Color kWhite{1, 1, 1, 1};
 constexpr qv::Color kShade{0, 0, 0, 0.7f};
 }  // namespace colors
+
+// Corner radii and shadows of the kit's shapes, in pixels of their textures (drawn by
+// content/art/ui_art.cpp; images 9-slice them, so corners keep their size at any scale).
+namespace shape {
+constexpr float kPanelRadius = 44;   // dialog boxes and cards (a 160-pixel texture)
+constexpr float kButtonRadius = 38;  // wide buttons and pills (a 128-pixel texture)
+constexpr float kShadowDrop = 7;     // the soft shadow under panels and buttons, downwards
+constexpr float kButtonLip = 9;      // the darker rim along a button's bottom edge
+// How far above a button's middle its face's middle stands (over the lip and the
+// shadow): labels and icons on buttons sit this much higher.
+constexpr float kFaceLift = (kShadowDrop + kButtonLip) / 2;
+constexpr float kLabelInset = 14;    // a button's label keeps this far from its ends
+}  // namespace shape
 
 // A root object with a Canvas scaled from the reference resolution so that the whole
 // reference fits the screen's safe area: a layout within kReferenceWidth x
@@ -49,7 +67,8 @@ qv::Image& AddImage(qv::GameObject& o, const qv::SpriteRef& sprite, qv::Color co
 qv::Text& AddText(qv::GameObject& o, const std::string& text, float fontSize, qv::Color color,
                   qv::Alignment alignment = qv::Alignment::MiddleCenter, bool bold = true);
 
-// An image child with a text label child ("Label") and a Button calling `onClick`.
+// An image child with a text label child ("Label": the display face, on one line,
+// shrunk to fit the button's face) and a Button calling `onClick`.
 qv::GameObject* MakeButton(qv::GameObject& parent, const std::string& name, qv::Vec2 anchor, qv::Vec2 pos,
                            qv::Vec2 size, const std::string& label, qv::Color color,
                            std::function<void()> onClick, const qv::SpriteRef& sprite = nullptr,
@@ -59,9 +78,25 @@ qv::Text& MakeLabel(qv::GameObject& parent, const std::string& name, qv::Vec2 an
                     qv::Vec2 size, const std::string& text, float fontSize, qv::Color color,
                     qv::Alignment alignment = qv::Alignment::MiddleCenter);
 
-// Gives a text the game's headline look: a dark outline and a drop shadow, both sized
-// to the font so they read at phone size over the bright pitch. Returns the text.
+// Gives a text the game's headline look: the display face with a dark outline and a
+// drop shadow, both sized to the font so they read at phone size over the bright pitch.
+// Returns the text.
 qv::Text& Emboss(qv::Text& text);
+// Sets a text in the display face (titles, numbers, button labels). Returns the text.
+qv::Text& Display(qv::Text& text);
+
+// The kit's full-screen backdrop over `parent`: an Image stretched over it (returned:
+// the game fades its alpha, and taps stop at it), and above it the kit's deep gradient
+// with slow light rays, drawn at the image's alpha divided by `opaqueAt` (at most 1): from
+// that alpha on, nothing of the page under it shows. A loading backdrop also carries the
+// game's title and a spinning ball.
+enum class BackdropKind { Dialog, Loading };
+qv::Image& MakeBackdrop(qv::GameObject& parent, const std::string& name, qv::Color color, float opaqueAt,
+                        BackdropKind kind = BackdropKind::Dialog);
+
+// A round button in the safe colour with a white cross (closes a box or a screen).
+qv::GameObject* MakeCloseButton(qv::GameObject& parent, const std::string& name, qv::Vec2 anchor, qv::Vec2 pos,
+                                float size, std::function<void()> onClick);
 
 // The Text of a button made by MakeButton.
 qv::Text* LabelOf(qv::GameObject& button);

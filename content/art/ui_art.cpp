@@ -1,70 +1,74 @@
-// The art of the user interface, drawn into textures at start-up: rounded panels and
-// buttons (9-sliced so they stretch without blurring their corners), round buttons and
-// the icons (coin, heart, sound on and off, lock, star, gift). Shapes are drawn as signed
-// distances with a one-pixel soft edge, so they look clean at any scale.
+// The art of the user interface, drawn into textures at start-up: the kit's rounded
+// panels and candy buttons (9-sliced so they stretch without blurring their corners),
+// with soft drop shadows and a darker lip under each button; round buttons; the opaque
+// backdrop with its light rays; and the icons (coin, heart, sound on and off, lock and
+// open lock, star, gift, shirt, ball...). Shapes are drawn as signed distances with a
+// one-pixel soft edge, so they look clean at any scale. Everything tintable is white
+// with greys for its shading, so an image's colour gives the lit and the shaded side.
+// RegisterPageArt also hands the engine's stand-in screens the kit's look.
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
 
+#include "content/art/shapes.h"
 #include "content/pages.h"
+#include "content/ui_kit.h"
+#include "engine/sdk/overlay.h"
 
 namespace content {
 
 namespace {
 
+using namespace art::shapes;
 using qv::Color;
+using qv::Vec2;
 
-// Coverage of a shape from its signed distance (negative inside), one pixel of softness.
-float Cover(float d) { return qv::Clamp01(0.5f - d); }
+// A soft shadow's coverage from a shape's distance, spread over `blur` pixels.
+float Soft(float d, float blur) { return qv::Clamp01(0.5f - d / blur); }
 
-float RoundRectDistance(float x, float y, float w, float h, float r) {
-    float qx = std::fabs(x - w * 0.5f) - (w * 0.5f - r);
-    float qy = std::fabs(y - h * 0.5f) - (h * 0.5f - r);
-    float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
-    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - r;
-}
-
-// A texture filled by `shade(x, y)` (pixel centres), premultiplied into straight alpha.
-qv::TextureRef Paint(const char* name, int w, int h, const std::function<Color(float, float)>& shade) {
-    auto t = std::make_shared<qv::Texture>();
-    t->name = name;
-    t->Resize(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) t->SetPixel(x, y, shade(float(x) + 0.5f, float(y) + 0.5f));
-    return t;
-}
-
-// Blends `top` over `base` with coverage `a`.
-Color Over(Color base, Color top, float a) {
-    float ta = top.a * a;
-    float outA = ta + base.a * (1 - ta);
-    if (outA <= 0) return Color::Clear();
-    auto ch = [&](float b, float t) { return (t * ta + b * base.a * (1 - ta)) / outA; };
-    return {ch(base.r, top.r), ch(base.g, top.g), ch(base.b, top.b), outA};
-}
-
-qv::SpriteRef Sliced(const char* name, qv::TextureRef tex, float border) {
-    auto s = qv::MakeSprite(name, std::move(tex));
-    s->border = {border, border, border, border};
-    return s;
-}
-
-// White shapes: the images tint them with their colour.
-qv::SpriteRef RoundRect(const char* name, int size, float radius, bool shadowed) {
+// A white card: a rounded rect with a soft shadow falling `drop` pixels below it and a
+// faint rim, a touch lighter towards the top.
+qv::SpriteRef Panel(const char* name, int size, float radius, float drop) {
+    const float s = float(size), face = s - drop;  // the card stands in the top `face` rows
     auto tex = Paint(name, size, size, [=](float x, float y) {
-        Color c = Color::Clear();
-        if (shadowed) {
-            float ds = RoundRectDistance(x, y + 3, float(size), float(size) - 3, radius);
-            c = Over(c, Color(0, 0, 0, 0.25f), qv::Clamp01(0.5f - ds / 3.f));
-        }
-        float d = RoundRectDistance(x, y - (shadowed ? 3.f : 0.f), float(size), float(size) - (shadowed ? 3.f : 0.f),
-                                    radius);
-        // A faint highlight towards the top keeps flat colours lively.
-        float shine = 0.92f + 0.08f * (y / float(size));
-        return Over(c, Color(shine, shine, shine, 1), Cover(d));
+        Color c = Color(0.02f, 0.04f, 0.12f, 0.30f * Soft(RoundRectDistance(x, y - 1, s, face, radius), drop * 1.6f));
+        const float d = RoundRectDistance(x, y - drop, s, face, radius);
+        const float shine = 0.95f + 0.05f * qv::Clamp01((y - drop) / face);
+        c = Over(c, Color(shine * 0.9f, shine * 0.92f, shine * 0.96f, 1), Cover(d));
+        return Over(c, Color(shine, shine, shine, 1), Cover(d + 2.5f));
     });
-    return Sliced(name, tex, radius + 4);
+    auto sprite = qv::MakeSprite(name, tex);
+    sprite->border = {radius + 2, radius + drop + 2, radius + 2, radius + 2};
+    return sprite;
+}
+
+// A candy button: a face lit from above with a glossy band, standing on a darker lip,
+// over a soft shadow. `shape(x, y)` is the outline's distance (negative inside) for a
+// shape filling the whole picture; the lip and the shadow are the outline moved down.
+template <class Shape>
+Color Candy(float x, float y, float top, float lip, float drop, float glossFrom, const Shape& shape) {
+    Color c = Color(0.02f, 0.04f, 0.12f, 0.32f * Soft(shape(x, y + 1.5f), drop * 1.5f));
+    c = Over(c, Color(0.64f, 0.64f, 0.66f, 1), Cover(shape(x, y - drop)));
+    const float d = shape(x, y - drop - lip);
+    const float t = qv::Clamp01((y - drop - lip) / (top - drop - lip));  // 0 at the face's bottom
+    const float base = 0.86f + 0.06f * t;
+    c = Over(c, Color(base, base, base, 1), Cover(d));
+    // The gloss: the face above `glossFrom`, inset from its rim, a little brighter.
+    const float gloss = std::max(d + 5.f, glossFrom - y);
+    return Over(c, Color(1, 1, 1, 1), Cover(gloss) * 0.9f);
+}
+
+qv::SpriteRef Button(const char* name, int size, float radius, float lip, float drop) {
+    const float s = float(size), faceH = s - lip - drop;
+    auto tex = Paint(name, size, size, [=](float x, float y) {
+        // The gloss's lower edge stays inside the top border, so stretching never blurs it.
+        return Candy(x, y, s, lip, drop, s - radius * 0.9f,
+                     [=](float px, float py) { return RoundRectDistance(px, py, s, faceH, radius); });
+    });
+    auto sprite = qv::MakeSprite(name, tex);
+    sprite->border = {radius + 2, radius + lip + drop + 2, radius + 2, radius + 2};
+    return sprite;
 }
 
 qv::SpriteRef Circle(const char* name, int size, const std::function<Color(float, float, float)>& inside) {
@@ -78,41 +82,12 @@ qv::SpriteRef Circle(const char* name, int size, const std::function<Color(float
     return qv::MakeSprite(name, tex);
 }
 
-// ---- icon shapes: signed distances in icon units (0..1, y up), negative inside ------
-
-using qv::Vec2;
-
-float Disc(Vec2 p, Vec2 c, float r) { return std::hypot(p.x - c.x, p.y - c.y) - r; }
-float Ring(Vec2 p, Vec2 c, float r, float halfWidth) { return std::fabs(Disc(p, c, r)) - halfWidth; }
-float Box(Vec2 p, Vec2 c, Vec2 half) {
-    float qx = std::fabs(p.x - c.x) - half.x, qy = std::fabs(p.y - c.y) - half.y;
-    return std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f);
-}
-// Distance to the segment a-b (subtract a half width for a capsule).
-float Segment(Vec2 p, Vec2 a, Vec2 b) {
-    Vec2 pa{p.x - a.x, p.y - a.y}, ba{b.x - a.x, b.y - a.y};
-    float h = qv::Clamp01((pa.x * ba.x + pa.y * ba.y) / (ba.x * ba.x + ba.y * ba.y));
-    return std::hypot(pa.x - ba.x * h, pa.y - ba.y * h);
-}
-// A convex polygon, corners counter-clockwise; exact inside, close enough outside for
-// a one-pixel edge.
-float Polygon(Vec2 p, std::initializer_list<Vec2> corners) {
-    float d = -1e9f;
-    const Vec2* v = corners.begin();
-    size_t n = corners.size();
-    for (size_t i = 0; i < n; ++i) {
-        Vec2 a = v[i], b = v[(i + 1) % n];
-        float ex = b.x - a.x, ey = b.y - a.y, len = std::hypot(ex, ey);
-        d = std::max(d, ((p.x - a.x) * ey - (p.y - a.y) * ex) / len);
-    }
-    return d;
-}
 // A five-pointed star, point up, between the inner and outer radius.
 float StarShape(Vec2 p, Vec2 c, float outer, float inner) {
     float dx = p.x - c.x, dy = p.y - c.y;
     float ang = std::atan2(dy, dx) - qv::kPi / 2;
     float k = std::fabs(std::remainder(ang, 2 * qv::kPi / 5)) / (qv::kPi / 5);  // 0 at a point, 1 between
-    return std::hypot(dx, dy) - (outer + (inner - outer) * k);
+    return Len(dx, dy) - (outer + (inner - outer) * k);
 }
 float Speaker(Vec2 p, bool on) {
     float body = std::min(Box(p, {0.26f, 0.5f}, {0.09f, 0.12f}) - 0.02f,
@@ -129,34 +104,61 @@ float Speaker(Vec2 p, bool on) {
     return std::min(body, extra);
 }
 
-// A white 96-pixel icon from a signed distance in icon units; images tint it.
-qv::SpriteRef Icon(const char* name, const std::function<float(Vec2)>& shape) {
-    constexpr int n = 96;
+// A football shirt, front view: body, short sleeves and a V collar cut out (a
+// `collar` of white shows the collar band when drawn on its own layer).
+float ShirtShape(Vec2 p) {
+    float body = Box(p, {0.5f, 0.42f}, {0.22f, 0.30f}) - 0.03f;
+    float sleeves = std::min(Polygon(p, {{0.06f, 0.56f}, {0.20f, 0.44f}, {0.32f, 0.62f}, {0.30f, 0.76f}, {0.22f, 0.76f}}),
+                             Polygon(p, {{0.80f, 0.44f}, {0.94f, 0.56f}, {0.78f, 0.76f}, {0.70f, 0.76f}, {0.68f, 0.62f}})) -
+                    0.02f;
+    float shoulders = Box(p, {0.5f, 0.70f}, {0.26f, 0.06f}) - 0.02f;
+    float neck = Polygon(p, {{0.40f, 0.80f}, {0.5f, 0.64f}, {0.60f, 0.80f}}) - 0.01f;
+    return std::max(std::min({body, sleeves, shoulders}), -neck);
+}
+
+// A padlock: a rounded body with a keyhole, and its shackle, closed or swung open.
+float Padlock(Vec2 p, bool open) {
+    float body = Box(p, {0.5f, 0.33f}, {0.26f, 0.20f}) - 0.04f;
+    Vec2 c = open ? Vec2{0.72f, 0.62f} : Vec2{0.5f, 0.56f};
+    float shackle = std::max(Ring(p, c, 0.155f, 0.05f), c.y - p.y);
+    float legs = std::min(Box(p, {c.x - 0.155f, c.y - 0.03f}, {0.05f, open ? 0.03f : 0.06f}),
+                          Box(p, {c.x + 0.155f, c.y - 0.04f}, {0.05f, 0.06f}));
+    float keyhole = std::min(Disc(p, {0.5f, 0.36f}, 0.055f), Box(p, {0.5f, 0.27f}, {0.022f, 0.06f}));
+    return std::min(std::max(body, -keyhole), std::min(shackle, legs));
+}
+
+// A white 128-pixel icon from a signed distance in icon units; images tint it.
+template <class Shape>
+qv::SpriteRef Icon(const char* name, const Shape& shape) {
+    constexpr int n = 128;
     return qv::MakeSprite(name, Paint(name, n, n, [&](float x, float y) {
-                              return Color(1, 1, 1, Cover(shape({x / n, y / n}) * n));
+                              return Color(1, 1, 1, Cover(shape(Vec2{x / n, y / n}) * n));
                           }));
 }
 
 UiArt MakeArt() {
     UiArt a;
     a.white = qv::MakeSprite("White", Paint("White", 4, 4, [](float, float) { return Color::White(); }));
-    a.panel = RoundRect("Panel", 128, 36, true);
-    a.button = RoundRect("Button", 96, 30, true);
-    a.roundButton = Circle("RoundButton", 128, [](float x, float y, float) {
-        // Lit from above, with a darker lip along the bottom rim so the disc reads as a
-        // button that can be pressed.
-        float s = 0.92f + 0.08f * (y * 0.5f + 0.5f);
-        float lip = std::hypot(x, y - 0.1f) - 1.f;
-        if (lip > 0) s *= 0.78f;
-        return Color(s, s, s, 1);
-    });
+    a.panel = Panel("Panel", 160, ui::shape::kPanelRadius, ui::shape::kShadowDrop);
+    a.button = Button("Button", 128, ui::shape::kButtonRadius, ui::shape::kButtonLip, ui::shape::kShadowDrop);
+    {
+        constexpr int n = 144;
+        constexpr float lip = ui::shape::kButtonLip - 1, drop = ui::shape::kShadowDrop - 1;
+        constexpr float r = (n - lip - drop) * 0.5f;
+        a.roundButton = qv::MakeSprite("RoundButton", Paint("RoundButton", n, n, [](float x, float y) {
+                                           return Candy(x, y, float(n), lip, drop, lip + drop + r * 1.25f,
+                                                        [](float px, float py) {
+                                                            return Len(px - n * 0.5f, py - r) - r;
+                                                        });
+                                       }));
+    }
     a.circle = Circle("Circle", 64, [](float, float, float) { return Color::White(); });
     a.coinIcon = Circle("Coin", 96, [](float x, float y, float) {
         // Gold face, a deeper rim and an embossed star, all edges smoothed over a pixel
         // (the disc is about 46 pixels in radius); a diagonal glint on top.
         constexpr float px = 46.f;
         const Color gold(1.0f, 0.80f, 0.22f, 1), deep(0.86f, 0.54f, 0.08f, 1), light(1, 0.93f, 0.55f, 1);
-        float r = std::hypot(x, y);
+        float r = Len(x, y);
         Color c = qv::Lerp(gold, deep, Cover((0.80f - r) * px));
         float star = StarShape({x, y}, {0, -0.03f}, 0.5f, 0.22f);
         float starLit = StarShape({x + 0.04f, y - 0.04f}, {0, -0.03f}, 0.5f, 0.22f);
@@ -218,12 +220,8 @@ UiArt MakeArt() {
     a.back = Icon("Back", [](Vec2 p) {
         return std::min(Segment(p, {0.62f, 0.82f}, {0.33f, 0.5f}), Segment(p, {0.33f, 0.5f}, {0.62f, 0.18f})) - 0.075f;
     });
-    a.shop = Icon("Shop", [](Vec2 p) {
-        float bag = Box(p, {0.5f, 0.38f}, {0.3f, 0.26f}) - 0.03f;
-        float handle = std::max(Ring(p, {0.5f, 0.64f}, 0.16f, 0.045f), 0.64f - p.y);
-        float slot = Disc(p, {0.5f, 0.44f}, 0.07f);
-        return std::max(std::min(bag, handle), -slot);
-    });
+    a.shop = Icon("Shop", ShirtShape);
+    a.unlock = Icon("Unlock", [](Vec2 p) { return Padlock(p, true); });
     a.close = Icon("Close", [](Vec2 p) {
         return std::min(Segment(p, {0.25f, 0.25f}, {0.75f, 0.75f}), Segment(p, {0.25f, 0.75f}, {0.75f, 0.25f})) - 0.08f;
     });
@@ -239,23 +237,78 @@ UiArt MakeArt() {
                                  float t = 1 - y / 64.f;
                                  return Color(1, 1, 1, 0.35f + 0.65f * t * t);
                              }));
-    a.lock = qv::MakeSprite("Lock", Paint("Lock", 96, 96, [](float x, float y) {
-                                float d = RoundRectDistance(x - 20, y - 12, 56, 44, 8);
-                                float cx = x - 48, cy = y - 56;
-                                float ring = std::fabs(std::sqrt(cx * cx + cy * cy) - 17) - 5;
-                                float shackle = cy > 0 ? ring : 1e9f;
-                                Color body(1, 1, 1, Cover(d));
-                                return Over(body, Color(1, 1, 1, 1), Cover(shackle));
-                            }));
+    a.lock = Icon("Lock", [](Vec2 p) { return Padlock(p, false); });
     a.gift = qv::MakeSprite("Gift", Paint("Gift", 128, 128, [](float x, float y) {
-                                Color box(0.95f, 0.35f, 0.45f, 1), ribbon(1.0f, 0.85f, 0.3f, 1);
+                                // A box with a lid, a ribbon down its front and a bow on
+                                // top, lit from the upper left.
+                                const Color box(0.93f, 0.27f, 0.42f, 1), deep(0.74f, 0.14f, 0.30f, 1);
+                                const Color ribbon(1.0f, 0.84f, 0.26f, 1), ribbonDeep(0.92f, 0.62f, 0.10f, 1);
+                                const Vec2 p{x / 128.f, y / 128.f};
+                                const float px = 128.f;
                                 Color c = Color::Clear();
-                                c = Over(c, box, Cover(RoundRectDistance(x - 14, y - 8, 100, 76, 8)));
-                                c = Over(c, box * 0.9f + Color(0, 0, 0, 0.1f), Cover(RoundRectDistance(x - 8, y - 80, 112, 26, 6)));
-                                if (std::fabs(x - 64) < 9 && y > 8 && y < 106) c = Over(c, ribbon, 1);
-                                float bx = std::fabs(x - 64) - 16, by = y - 112;
-                                c = Over(c, ribbon, Cover(std::sqrt(bx * bx + by * by) - 12));
-                                return c;
+                                const float body = Box(p, {0.5f, 0.33f}, {0.34f, 0.25f}) - 0.03f;
+                                c = Over(c, qv::Lerp(deep, box, qv::Clamp01(p.y * 2.2f)), Cover(body * px));
+                                const float lid = Box(p, {0.5f, 0.62f}, {0.40f, 0.085f}) - 0.03f;
+                                c = Over(c, qv::Lerp(box, Color(1, 0.55f, 0.65f, 1), 0.35f), Cover(lid * px));
+                                const float band = std::max(std::fabs(p.x - 0.5f) - 0.075f, std::min(body, lid));
+                                c = Over(c, qv::Lerp(ribbonDeep, ribbon, qv::Clamp01(p.y * 1.6f)), Cover(band * px));
+                                const float loops = std::min(Ring(p, {0.37f, 0.80f}, 0.085f, 0.04f),
+                                                             Ring(p, {0.63f, 0.80f}, 0.085f, 0.04f));
+                                c = Over(c, ribbon, Cover(loops * px));
+                                c = Over(c, ribbonDeep, Cover(Disc(p, {0.5f, 0.74f}, 0.06f) * px));
+                                // The lid's shadow on the box.
+                                const float under = std::max(body, std::fabs(p.y - 0.535f) - 0.012f);
+                                return Over(c, Color(0, 0, 0, 1), Cover(under * px) * 0.18f);
+                            }));
+    a.bow = Icon("Bow", [](Vec2 p) {
+        float loops = std::min(Ring(p, {0.32f, 0.55f}, 0.15f, 0.07f), Ring(p, {0.68f, 0.55f}, 0.15f, 0.07f));
+        float tails = std::min(Polygon(p, {{0.44f, 0.45f}, {0.50f, 0.42f}, {0.36f, 0.14f}, {0.26f, 0.20f}}),
+                               Polygon(p, {{0.50f, 0.42f}, {0.56f, 0.45f}, {0.74f, 0.20f}, {0.64f, 0.14f}}));
+        return std::min({loops, tails, Disc(p, {0.5f, 0.48f}, 0.09f)});
+    });
+    // A football, light falling on it from above: a white ball with a dark pentagon in
+    // the middle, five more towards the rim and the seams between them.
+    a.ball = Circle("Ball", 128, [](float x, float y, float d) {
+        if (d > 1) return Color::Clear();
+        // The patch and the seams of the sector the point is in, by its angle: the
+        // others are too far to touch it.
+        constexpr float kSector = 2 * qv::kPi / 5;
+        const Vec2 p{x, y};  // -1..1 over the disc
+        const float r = Len(x, y);
+        const float k = std::round((std::atan2(y, x) - qv::kPi / 2) / kSector);
+        const float toward = qv::kPi / 2 + k * kSector;
+        const Vec2 dir{std::cos(toward), std::sin(toward)};
+        float patches = std::min(RegularPolygon(p, {0, 0}, 0.30f, 5, qv::kPi / 2),
+                                 RegularPolygon(p, {dir.x * 0.92f, dir.y * 0.92f}, 0.34f, 5, toward + qv::kPi));
+        float seams = Segment(p, {dir.x * 0.30f, dir.y * 0.30f}, {dir.x * 0.62f, dir.y * 0.62f});
+        for (float side : {-1.f, 1.f}) {
+            const float between = toward + side * kSector / 2;
+            const Vec2 e{std::cos(between), std::sin(between)};
+            seams = std::min(seams, Segment(p, {e.x * 0.62f, e.y * 0.62f}, e));
+        }
+        const float px = 62.f;
+        const float shade = 1.0f - 0.30f * r * r - 0.12f * qv::Clamp01(-y);
+        Color c(shade, shade, shade * 1.02f, 1);
+        c = qv::Lerp(c, Color(0.10f, 0.12f, 0.20f, 1), Cover(patches * px));
+        c = qv::Lerp(c, Color(0.30f, 0.33f, 0.42f, 1), Cover((seams - 0.012f) * px) * 0.7f);
+        // A dark rim, so the ball reads on a light ground too.
+        return qv::Lerp(c, Color(0.10f, 0.12f, 0.20f, 1), Cover(-(d + 3.f)));
+    });
+    // The backdrop's gradient: deep blue, lighter behind the middle of the screen, darker
+    // into the corners; opaque, drawn as it is.
+    a.backdrop = qv::MakeSprite("Backdrop", Paint("Backdrop", 64, 128, [](float x, float y) {
+                                    const float u = x / 64.f - 0.5f, v = y / 128.f - 0.55f;
+                                    const float glow = qv::Clamp01(1 - std::sqrt(u * u * 2.2f + v * v * 2.6f));
+                                    const Color deep(0.03f, 0.06f, 0.20f, 1), light(0.14f, 0.34f, 0.72f, 1);
+                                    return qv::Lerp(deep, light, glow * glow * (3 - 2 * glow));
+                                }));
+    // Light rays from the middle, fading out towards their ends; white, for tinting.
+    a.rays = qv::MakeSprite("Rays", Paint("Rays", 128, 128, [](float x, float y) {
+                                const float u = x / 64.f - 1, v = y / 64.f - 1;
+                                const float r = Len(u, v);
+                                const float k = std::cos(12 * std::atan2(v, u));
+                                const float ray = qv::Clamp01((k - 0.15f) * 2.5f);
+                                return Color(1, 1, 1, ray * qv::Clamp01(1 - r) * qv::Clamp01(r * 6));
                             }));
     return a;
 }
@@ -266,11 +319,33 @@ UiArt& Store() {
 }
 bool g_made = false;
 
+// The engine's stand-in screens (leaderboard, achievements, the video) in the kit's look.
+void StyleStandInScreens(const UiArt& a) {
+    qv::sdk::ScreenStyle style;
+    style.backdrop = ui::colors::kNight;
+    style.backdropSprite = a.backdrop;
+    style.panel = ui::colors::kPanel;
+    style.ink = ui::colors::kInk;
+    style.accent = ui::colors::kAccent;
+    style.close = ui::colors::kSafe;
+    style.cardSprite = a.panel;
+    style.buttonSprite = a.roundButton;
+    style.disc = a.circle;
+    style.closeIcon = a.close;
+    style.leaderboardIcon = a.trophy;
+    style.achievementsIcon = a.medal;
+    style.achievementIcon = a.medal;
+    style.videoPicture = a.ball;
+    style.displayFace = true;
+    qv::sdk::SetScreenStyle(style);
+}
+
 }  // namespace
 
 void RegisterPageArt() {
     if (g_made) return;
     Store() = MakeArt();
+    StyleStandInScreens(Store());
     g_made = true;
 }
 

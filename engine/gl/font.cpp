@@ -11,6 +11,7 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
+#include "engine/core/log.h"
 #include "engine/storage/disk.h"
 #include "engine/ui/font.h"
 
@@ -27,12 +28,13 @@ constexpr size_t kMaxFontBytes = size_t(64) << 20;
 
 }  // namespace
 
-std::unique_ptr<Font> Font::Load(const std::string& path, std::string& error) {
+std::unique_ptr<Font> Font::Load(const std::string& path, const char* package, std::string& error,
+                                 const Font* fitTo, float bakePixels) {
     std::string bytes, why;
     switch (disk::ReadFile(path, kMaxFontBytes, bytes, why)) {
         case disk::ReadResult::Ok: break;
         case disk::ReadResult::Missing:
-            error = "font file " + path + " is missing (install fonts-dejavu-core)";
+            error = "font file " + path + " is missing (install " + package + ")";
             return nullptr;
         case disk::ReadResult::Failed: error = "font file " + path + ": " + why; return nullptr;
     }
@@ -44,75 +46,90 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string& error) {
     }
     auto font = std::unique_ptr<Font>(new Font());
     font->path_ = path;
+    font->bake_ = bakePixels;
 
-    int total = 0;
-    for (const Range& r : kRanges) total += r.count;
-    std::vector<stbtt_packedchar> packed(static_cast<size_t>(total));
-    std::vector<stbtt_pack_range> ranges;
-    int offset = 0;
-    for (const Range& r : kRanges) {
-        stbtt_pack_range pr{};
-        pr.font_size = STBTT_POINT_SIZE(kBakePixels);  // sized by the em, as text sizes are
-        pr.first_unicode_codepoint_in_range = r.first;
-        pr.num_chars = r.count;
-        pr.chardata_for_range = packed.data() + offset;
-        ranges.push_back(pr);
-        offset += r.count;
-    }
-    int side = 1024;
+    // The face's own em in baked pixels: the bake size, or for a face fitted to another
+    // the em at which its capitals stand as tall as the other's do at the same size.
+    int capX0 = 0, capY0 = 0, capX1 = 0, capY1 = 0;
+    const bool hasCap = stbtt_GetCodepointBox(&info, 'H', &capX0, &capY0, &capX1, &capY1) && capY1 > 0;
+    float em = bakePixels;
+    if (fitTo && hasCap && fitTo->capHeight_ > 0)
+        em = fitTo->capHeight_ * (bakePixels / fitTo->bake_) / (float(capY1) * stbtt_ScaleForMappingEmToPixels(&info, 1));
+
+    // Only the characters the face holds ('?' always, the stand-in for the rest): a face
+    // cut down to the characters the game draws (the web page's) lacks many, and
+    // stb_truetype must not be asked for a glyph the face does not have.
+    std::vector<int> codepoints;
+    for (const Range& r : kRanges)
+        for (int cp = r.first; cp < r.first + r.count; ++cp)
+            if (cp == '?' || stbtt_FindGlyphIndex(&info, cp)) codepoints.push_back(cp);
+    std::vector<stbtt_packedchar> packed(codepoints.size());
+    stbtt_pack_range range{};
+    range.font_size = STBTT_POINT_SIZE(em);  // sized by the em, as text sizes are
+    range.array_of_unicode_codepoints = codepoints.data();
+    range.num_chars = int(codepoints.size());
+    range.chardata_for_range = packed.data();
+    // The smallest atlas the glyphs fit: 1024 square, then twice as wide, then square
+    // again, and so on up to 4096.
+    int width = 1024, height = 1024;
     std::vector<unsigned char> alpha;
-    for (;; side *= 2) {
-        alpha.assign(size_t(side) * size_t(side), 0);
+    for (;;) {
+        alpha.assign(size_t(width) * size_t(height), 0);
         stbtt_pack_context pc;
-        if (!stbtt_PackBegin(&pc, alpha.data(), side, side, 0, 2, nullptr)) {
+        if (!stbtt_PackBegin(&pc, alpha.data(), width, height, 0, 2, nullptr)) {
             error = "font atlas: out of memory";
             return nullptr;
         }
-        int ok = stbtt_PackFontRanges(&pc, file, 0, ranges.data(), int(ranges.size()));
+        int ok = stbtt_PackFontRanges(&pc, file, 0, &range, 1);
         stbtt_PackEnd(&pc);
-        if (ok || side >= 4096) break;
+        if (ok || height >= 4096) break;
+        if (width == height)
+            width *= 2;
+        else
+            height = width;
     }
 
     // The atlas as a white RGBA texture with coverage in alpha, bottom row first.
     auto tex = std::make_shared<Texture>();
     tex->name = "font:" + path;
-    tex->Resize(side, side);
-    for (int y = 0; y < side; ++y) {
-        const unsigned char* src = alpha.data() + size_t(side - 1 - y) * size_t(side);
-        uint8_t* dst = tex->pixels.data() + size_t(y) * size_t(side) * 4;
-        for (int x = 0; x < side; ++x) dst[x * 4 + 3] = src[x];
+    tex->Resize(width, height);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* src = alpha.data() + size_t(height - 1 - y) * size_t(width);
+        uint8_t* dst = tex->pixels.data() + size_t(y) * size_t(width) * 4;
+        for (int x = 0; x < width; ++x) dst[x * 4 + 3] = src[x];
     }
     font->atlas_ = tex;
 
-    float scale = stbtt_ScaleForMappingEmToPixels(&info, kBakePixels);
-    int asc = 0, desc = 0, gap = 0;
-    stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
-    font->ascent_ = float(asc) * scale;
-    font->descent_ = float(-desc) * scale;
-    font->lineGap_ = float(asc - desc + gap) * scale;
+    float scale = stbtt_ScaleForMappingEmToPixels(&info, em);
+    font->capHeight_ = hasCap ? float(capY1) * scale : 0;
+    if (fitTo) {
+        const float k = bakePixels / fitTo->bake_;
+        font->ascent_ = fitTo->ascent_ * k;
+        font->descent_ = fitTo->descent_ * k;
+        font->lineGap_ = fitTo->lineGap_ * k;
+    } else {
+        int asc = 0, desc = 0, gap = 0;
+        stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
+        font->ascent_ = float(asc) * scale;
+        font->descent_ = float(-desc) * scale;
+        font->lineGap_ = float(asc - desc + gap) * scale;
+    }
 
-    const float inv = 1.0f / float(side);
-    offset = 0;
-    for (const Range& r : kRanges) {
-        for (int k = 0; k < r.count; ++k) {
-            const stbtt_packedchar& p = packed[size_t(offset + k)];
-            // A face cut down to the characters the game draws (the web page's) lacks
-            // the rest: they draw as '?', as characters outside the ranges do.
-            if (r.first + k != '?' && !stbtt_FindGlyphIndex(&info, r.first + k)) continue;
-            Glyph g;
-            g.codepoint = uint32_t(r.first + k);
-            g.advance = p.xadvance;
-            g.x0 = p.xoff;
-            g.x1 = p.xoff2;
-            g.y0 = -p.yoff2;
-            g.y1 = -p.yoff;
-            g.u0 = float(p.x0) * inv;
-            g.u1 = float(p.x1) * inv;
-            g.v0 = 1.0f - float(p.y1) * inv;
-            g.v1 = 1.0f - float(p.y0) * inv;
-            font->glyphs_.push_back(g);
-        }
-        offset += r.count;
+    const float invW = 1.0f / float(width), invH = 1.0f / float(height);
+    for (size_t k = 0; k < codepoints.size(); ++k) {
+        const stbtt_packedchar& p = packed[k];
+        Glyph g;
+        g.codepoint = uint32_t(codepoints[k]);
+        g.advance = p.xadvance;
+        g.x0 = p.xoff;
+        g.x1 = p.xoff2;
+        g.y0 = -p.yoff2;
+        g.y1 = -p.yoff;
+        g.u0 = float(p.x0) * invW;
+        g.u1 = float(p.x1) * invW;
+        g.v0 = 1.0f - float(p.y1) * invH;
+        g.v1 = 1.0f - float(p.y0) * invH;
+        font->glyphs_.push_back(g);
     }
     std::sort(font->glyphs_.begin(), font->glyphs_.end(),
               [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
@@ -130,12 +147,18 @@ const Glyph& Font::Find(uint32_t codepoint) const {
 float Font::MeasureLine(std::string_view utf8, float size) const {
     float w = 0;
     for (size_t i = 0; i < utf8.size();) w += Find(uint32_t(NextCodePoint(utf8, i))).advance;
-    return w * size / kBakePixels;
+    return w * Scale(size);
 }
 
-float FontMetricsOf::Advance(char32_t cp, float size, bool isBold) const {
-    const Font* f = isBold && bold ? bold : regular;
-    return f->Find(uint32_t(cp)).advance * size / Font::kBakePixels;
+const Font& FontMetricsOf::Of(FontFace face) const {
+    if (face == FontFace::Display && display) return *display;
+    if (face != FontFace::Regular && bold) return *bold;
+    return *regular;
+}
+
+float FontMetricsOf::Advance(char32_t cp, float size, FontFace face) const {
+    const Font& f = Of(face);
+    return f.Find(uint32_t(cp)).advance * f.Scale(size);
 }
 float FontMetricsOf::LineHeight(float size) const { return regular->LineHeight(size); }
 float FontMetricsOf::Ascent(float size) const { return regular->Ascent(size); }
@@ -147,38 +170,53 @@ FontLibrary& FontLibrary::Get() {
     return lib;
 }
 
-std::vector<std::string> FontLibrary::SearchPaths(const char* file) {
+std::vector<std::string> FontLibrary::SearchPaths(const char* folder, const char* file) {
     std::vector<std::string> out;
     if (const char* dir = std::getenv("QV_FONT_DIR"); dir && *dir)
         out.push_back(std::string(dir) + "/" + file);
 #if defined(__EMSCRIPTEN__)
-    // The web build packs both faces, cut to the characters the game draws, into its
+    // The web build packs the faces, cut to the characters the game draws, into its
     // preloaded data at /fonts.
     out.push_back(std::string("/fonts/") + file);
 #endif
-    out.push_back(std::string("/usr/share/fonts/truetype/dejavu/") + file);
-    out.push_back(std::string("/usr/local/share/fonts/truetype/dejavu/") + file);
+    out.push_back(std::string("/usr/share/fonts/") + folder + "/" + file);
+    out.push_back(std::string("/usr/local/share/fonts/") + folder + "/" + file);
     out.push_back(std::string("/usr/share/fonts/TTF/") + file);
+    out.push_back(std::string("/usr/share/fonts/OTF/") + file);
     return out;
 }
 
-const Font* FontLibrary::Load(std::unique_ptr<Font>& slot, bool& tried, const char* file) {
-    if (tried) return slot.get();
-    tried = true;
+const Font* FontLibrary::Load(Face& face, const Font* fitTo, std::string& error, float bakePixels) {
+    if (face.tried) return face.font.get();
+    face.tried = true;
     std::string firstError;
-    for (const std::string& path : SearchPaths(file)) {
+    for (const std::string& path : SearchPaths(face.folder, face.file)) {
         std::string err;
-        if ((slot = Font::Load(path, err))) return slot.get();
+        if ((face.font = Font::Load(path, face.package, err, fitTo, bakePixels))) return face.font.get();
         if (firstError.empty()) firstError = err;
     }
-    error_ = firstError;
+    error = firstError;
     return nullptr;
 }
 
-const Font* FontLibrary::regular() { return Load(regular_, triedRegular_, "DejaVuSans.ttf"); }
+const Font* FontLibrary::regular() { return Load(regular_, nullptr, error_); }
+
 const Font* FontLibrary::bold() {
-    const Font* b = Load(bold_, triedBold_, "DejaVuSans-Bold.ttf");
-    return b ? b : regular();
+    const bool first = !bold_.tried;
+    std::string error;
+    const Font* b = Load(bold_, nullptr, error);
+    if (!b && first) Log::Write(error + "; bold texts draw in the regular face");
+    return b;
+}
+
+const Font* FontLibrary::display() {
+    const Font* body = bold() ? bold() : regular();
+    if (!body) return nullptr;
+    const bool first = !display_.tried;
+    std::string error;
+    const Font* d = Load(display_, body, error, Font::kDisplayBakePixels);
+    if (!d && first) Log::Write(error + "; titles draw in the bold face");
+    return d;
 }
 
 }  // namespace qv::glx

@@ -1,11 +1,17 @@
 #pragma once
-// Fonts for UI texts and 3D texts: a TrueType file (DejaVu Sans from fonts-dejavu-core,
-// found at run time) rasterised once with stb_truetype into an alpha atlas, plus the
-// glyph metrics that text layout needs. The atlas is a qv::Texture (white, glyph
-// coverage in alpha), so it draws through the same path as every other texture.
+// Fonts for UI texts and 3D texts: a TrueType or OpenType file (DejaVu Sans from
+// fonts-dejavu-core for body text, League Spartan Black from fonts-league-spartan for
+// titles and numbers, found at run time) rasterised once with stb_truetype into an
+// alpha atlas, plus the glyph metrics that text layout needs. The atlas is a
+// qv::Texture (white, glyph coverage in alpha), so it draws through the same path as
+// every other texture.
 //
-// Sizes: glyphs are baked at kBakePixels; metrics for any other size scale linearly,
-// so "size 32" means a line whose em is 32 pixels (or world units, for 3D text).
+// Sizes: glyphs are baked at kBakePixels per em (the display face, drawn large, at
+// kDisplayBakePixels); metrics for any other size scale linearly, so "size 32" means a
+// line whose em is 32 pixels (or world units, for 3D text). The
+// display face is fitted to the body face when it is loaded: scaled so that its
+// capitals stand as tall as the body face's, with the body face's ascent and line
+// height, so the UI lays every face out in one line box.
 // Characters outside the baked ranges, or missing from the face, draw as '?'. No
 // kerning: the UI's layout works from advances alone, and drawing must match it. Main
 // thread; no GL needed.
@@ -30,17 +36,23 @@ struct Glyph {
 class Font {
 public:
     static constexpr float kBakePixels = 48;
+    static constexpr float kDisplayBakePixels = 64;
 
-    // Loads and bakes the file; null with `error` set ("font file ... missing") on failure.
-    static std::unique_ptr<Font> Load(const std::string& path, std::string& error);
+    // Loads and bakes the file at `bakePixels` per em; null with `error` set ("font file
+    // ... missing (install PACKAGE)") on failure. With `fitTo`, the face is fitted to that
+    // one (above).
+    static std::unique_ptr<Font> Load(const std::string& path, const char* package, std::string& error,
+                                      const Font* fitTo = nullptr, float bakePixels = kBakePixels);
 
     const std::string& path() const { return path_; }
     const TextureRef& atlas() const { return atlas_; }
+    // Glyph units (baked pixels) to a size of `size` per em.
+    float Scale(float size) const { return size / bake_; }
     // Metrics at `size` pixels per em: ascent above the baseline, descent below it
     // (positive), and the distance between baselines.
-    float Ascent(float size) const { return ascent_ * size / kBakePixels; }
-    float Descent(float size) const { return descent_ * size / kBakePixels; }
-    float LineHeight(float size) const { return lineGap_ * size / kBakePixels; }
+    float Ascent(float size) const { return ascent_ * Scale(size); }
+    float Descent(float size) const { return descent_ * Scale(size); }
+    float LineHeight(float size) const { return lineGap_ * Scale(size); }
     // The glyph for a code point ('?' when not baked).
     const Glyph& Find(uint32_t codepoint) const;
     // Width of one line of UTF-8 text at `size` (newlines are not special here).
@@ -51,35 +63,53 @@ private:
     std::vector<Glyph> glyphs_;  // sorted by code point
     TextureRef atlas_;
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;
+    float capHeight_ = 0;  // top of 'H' above the baseline, in baked pixels
+    float bake_ = kBakePixels;  // baked pixels per em of a text's size
 };
 
-// Glyph advances of a regular and a bold face (the regular one when there is no bold),
-// as the UI's text layout and fitting read them: the renderer installs its own faces'
-// with FontMetrics::Install so that layout matches the drawing. The faces must outlive it.
+// Glyph advances of the regular, bold and display faces (the regular one standing in
+// for a missing bold, the bold one for a missing display face), as the UI's text layout
+// and fitting read them: the renderer installs its own faces' with FontMetrics::Install
+// so that layout matches the drawing. The faces must outlive it.
 class FontMetricsOf final : public FontMetrics {
 public:
     const Font* regular = nullptr;
     const Font* bold = nullptr;
-    float Advance(char32_t cp, float size, bool isBold) const override;
+    const Font* display = nullptr;
+    // The face drawn for `face`, after the stand-ins above.
+    const Font& Of(FontFace face) const;
+    float Advance(char32_t cp, float size, FontFace face) const override;
     float LineHeight(float size) const override;
     float Ascent(float size) const override;
 };
 
-// The game's two faces, regular and bold, found in the system's font folder (or the
-// folder named by QV_FONT_DIR). Loaded on first use; `error()` says what is missing.
+// The game's three faces, found in the system's font folders (or the folder named by
+// QV_FONT_DIR). Loaded on first use. Without the regular face nothing can be drawn and
+// `error()` says what is missing; a missing bold face draws as the regular one and a
+// missing display face as the bold one, each logged once with the package to install.
 class FontLibrary {
 public:
     static FontLibrary& Get();
     const Font* regular();
-    const Font* bold();
+    const Font* bold();     // null when missing
+    const Font* display();  // null when missing
     const std::string& error() const { return error_; }
-    // Where the faces are looked for, in order.
-    static std::vector<std::string> SearchPaths(const char* file);
+    // Where a face's file is looked for, in order (`folder` is its folder under the
+    // system's font folders, as its Debian package installs it).
+    static std::vector<std::string> SearchPaths(const char* folder, const char* file);
 
 private:
-    const Font* Load(std::unique_ptr<Font>& slot, bool& tried, const char* file);
-    std::unique_ptr<Font> regular_, bold_;
-    bool triedRegular_ = false, triedBold_ = false;
+    struct Face {
+        const char* folder;
+        const char* file;
+        const char* package;
+        std::unique_ptr<Font> font;
+        bool tried = false;
+    };
+    const Font* Load(Face& face, const Font* fitTo, std::string& error, float bakePixels = Font::kBakePixels);
+    Face regular_{"truetype/dejavu", "DejaVuSans.ttf", "fonts-dejavu-core"};
+    Face bold_{"truetype/dejavu", "DejaVuSans-Bold.ttf", "fonts-dejavu-core"};
+    Face display_{"opentype/league-spartan", "LeagueSpartan-Black.otf", "fonts-league-spartan"};
     std::string error_;
 };
 

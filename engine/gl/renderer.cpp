@@ -54,11 +54,12 @@ GLRenderer::~GLRenderer() { Release(); }
 bool GLRenderer::Init(std::string& error) {
     FontLibrary& fonts = FontLibrary::Get();
     impl_->metrics.regular = fonts.regular();
-    impl_->metrics.bold = fonts.bold();
     if (!impl_->metrics.regular) {
         error = fonts.error();
         return false;
     }
+    impl_->metrics.bold = fonts.bold();
+    impl_->metrics.display = fonts.display();
     if (!impl_->batcher.Init(error)) return false;
 
     // The default particle: a soft round dot, white with alpha falling off to the rim.

@@ -215,7 +215,7 @@ void GLRenderer::Impl::EmitImage(const Image& img, const UIDrawable& d, const Cl
 
 void GLRenderer::Impl::EmitText(const Text& txt, const UIDrawable& d, const Clip& clip) {
     if (txt.text.empty()) return;
-    const Font& f = txt.bold && metrics.bold ? *metrics.bold : *metrics.regular;
+    const Font& f = metrics.Of(txt.face());
     const TextLayout& lay = txt.layout();
     if (lay.lines.empty()) return;
     DrawState st = UiState(textures.Get(f.atlas()));
@@ -228,7 +228,7 @@ void GLRenderer::Impl::EmitText(const Text& txt, const UIDrawable& d, const Clip
         lineHeight = metrics.LineHeight(size) * txt.lineSpacing;
         blockH = lineHeight * float(lay.lines.size());
     }
-    const float s = size / Font::kBakePixels;
+    const float s = f.Scale(size);
     const float fromTop = AlignFromTop(txt.alignment);
     // Top of the text block, in the rect's local units.
     const float top = r.y + r.height - (r.height - blockH) * fromTop;

@@ -104,6 +104,77 @@ std::string FormatPercent(double p) {
     Json j(r);
     return j.Dump() + "%";
 }
+
+// A name a player can read for an id: its last dot-separated part, with underscores and
+// dashes as spaces, in capitals ("quorvane.leaderboard.best_score" is "BEST SCORE").
+std::string ReadableName(const std::string& id) {
+    const size_t dot = id.find_last_of('.');
+    std::string name = dot == std::string::npos || dot + 1 == id.size() ? id : id.substr(dot + 1);
+    for (char& c : name) {
+        if (c == '_' || c == '-') c = ' ';
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    }
+    return name;
+}
+
+constexpr const char* kLeaderboardTitle = "LEADERBOARD";
+constexpr const char* kAchievementsTitle = "ACHIEVEMENTS";
+
+// The leaderboard screen: one section per board, the local player's best in it.
+detail::GamesList LeaderboardList() {
+    detail::GamesList list;
+    list.title = kLeaderboardTitle;
+    list.empty = "No scores yet";
+    for (const auto& [id, v] : S().best)
+        list.sections.push_back({ReadableName(id), {{"1", "YOU", std::to_string(v), -1, true}}});
+    return list;
+}
+
+// Whether `a` comes before `b` with runs of digits compared as numbers ("SCORE 5"
+// before "SCORE 50" before "SCORE 100").
+bool NaturalLess(const std::string& a, const std::string& b) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (digit(a[i]) && digit(b[j])) {
+            size_t ie = i, je = j;
+            while (ie < a.size() && digit(a[ie])) ++ie;
+            while (je < b.size() && digit(b[je])) ++je;
+            // Without leading zeros, the longer run is the larger number.
+            while (i + 1 < ie && a[i] == '0') ++i;
+            while (j + 1 < je && b[j] == '0') ++j;
+            if (ie - i != je - j) return ie - i < je - j;
+            if (int c = a.compare(i, ie - i, b, j, je - j)) return c < 0;
+            i = ie;
+            j = je;
+        } else {
+            if (a[i] != b[j]) return a[i] < b[j];
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+
+// The achievements screen: one row per achievement with its progress, in the order of
+// their names.
+detail::GamesList AchievementsList() {
+    detail::GamesList list;
+    list.title = kAchievementsTitle;
+    list.empty = "No achievements yet";
+    list.achievements = true;
+    detail::GamesSection all;
+    for (const auto& [id, v] : S().progress) all.rows.push_back({"", ReadableName(id), FormatPercent(v), v / 100, false});
+    std::stable_sort(all.rows.begin(), all.rows.end(),
+                     [](const detail::GamesRow& a, const detail::GamesRow& b) { return NaturalLess(a.name, b.name); });
+    if (!all.rows.empty()) list.sections.push_back(std::move(all));
+    return list;
+}
+
+// A list screen that is up shows a change to what it lists at once.
+void RefreshScreen(const char* title, detail::GamesList (*make)()) {
+    if (detail::GamesScreenTitle() == title) detail::OpenGamesScreen(make());
+}
 }  // namespace
 
 bool IsAuthenticated() { return S().authenticated; }
@@ -135,6 +206,7 @@ void ReportScore(int64_t score, const std::string& leaderboardId, std::function<
     if (it == s.best.end() || score > it->second) {
         s.best[leaderboardId] = score;
         Save();
+        RefreshScreen(kLeaderboardTitle, LeaderboardList);
     }
     Answer(std::move(callback), true, 1);
 }
@@ -148,6 +220,7 @@ void ReportProgress(const std::string& achievementId, double percent, std::funct
     if (it == s.progress.end() || percent > it->second) {
         s.progress[achievementId] = percent;
         Save();
+        RefreshScreen(kAchievementsTitle, AchievementsList);
     }
     Answer(std::move(callback), true, 1);
 }
@@ -171,10 +244,7 @@ void ShowLeaderboardUI() {
         return;
     }
     LoadOnce();
-    std::vector<std::string> rows;
-    for (const auto& [id, v] : S().best) rows.push_back(id + "  " + LocalPlayerName() + "  " + std::to_string(v));
-    if (rows.empty()) rows.push_back("No scores yet");
-    detail::OpenGamesScreen("LEADERBOARD", rows);
+    detail::OpenGamesScreen(LeaderboardList());
 }
 
 void ShowAchievementsUI() {
@@ -183,10 +253,7 @@ void ShowAchievementsUI() {
         return;
     }
     LoadOnce();
-    std::vector<std::string> rows;
-    for (const auto& [id, v] : S().progress) rows.push_back(id + "  " + FormatPercent(v));
-    if (rows.empty()) rows.push_back("No achievements yet");
-    detail::OpenGamesScreen("ACHIEVEMENTS", rows);
+    detail::OpenGamesScreen(AchievementsList());
 }
 
 bool IsShowingUI() { return detail::GamesScreenShowing(); }

@@ -16,6 +16,11 @@
 //    read. A write that fails is logged once until one works again.
 //  - ShowLeaderboardUI / ShowAchievementsUI put up a list screen over the game (closed
 //    by its "GamesCloseButton"); they do nothing but log when no player is signed in.
+//    The leaderboard lists each board under a readable name made from its id's last
+//    part ("best_score" is "BEST SCORE") with the local player, "YOU", and the best
+//    score; the achievements screen lists each with its progress. A score or progress
+//    kept while its screen is up shows on it at once (so a screen opened by the press
+//    that signs in lists the score the sign-in posts).
 #include <cstdint>
 #include <functional>
 #include <optional>

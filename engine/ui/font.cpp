@@ -9,8 +9,8 @@ const FontMetrics g_builtIn;
 const FontMetrics* g_installed = nullptr;
 }  // namespace
 
-float FontMetrics::Advance(char32_t, float fontSize, bool bold) const {
-    return fontSize * (bold ? 0.6f : 0.55f);
+float FontMetrics::Advance(char32_t, float fontSize, FontFace face) const {
+    return fontSize * (face == FontFace::Regular ? 0.55f : 0.6f);
 }
 float FontMetrics::LineHeight(float fontSize) const { return fontSize * 1.15f; }
 float FontMetrics::Ascent(float fontSize) const { return fontSize * 0.9f; }
@@ -43,7 +43,7 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
     return cp;
 }
 
-void LayoutText(std::string_view text, float fontSize, bool bold, float lineSpacing, float wrapWidth,
+void LayoutText(std::string_view text, float fontSize, FontFace face, float lineSpacing, float wrapWidth,
                 TextLayout& out) {
     const FontMetrics& fm = FontMetrics::Current();
     out.lines.clear();
@@ -74,14 +74,14 @@ void LayoutText(std::string_view text, float fontSize, bool bold, float lineSpac
             continue;
         }
         ++out.characterCount;
-        float adv = fm.Advance(cp, fontSize, bold);
+        float adv = fm.Advance(cp, fontSize, face);
         if (wrapWidth > 0 && cp != ' ' && lineWidth + adv > wrapWidth && at > lineStart) {
             if (breakAt != std::string_view::npos) {
                 // Break at the last space; the space itself ends the line unseen.
                 push(lineStart, breakAt, widthAtBreak);
                 size_t next = breakAt + 1;
                 float rest = 0;
-                for (size_t k = next; k < at;) rest += fm.Advance(NextCodePoint(text, k), fontSize, bold);
+                for (size_t k = next; k < at;) rest += fm.Advance(NextCodePoint(text, k), fontSize, face);
                 lineStart = next;
                 lineWidth = rest;
             } else {
@@ -101,7 +101,7 @@ void LayoutText(std::string_view text, float fontSize, bool bold, float lineSpac
     out.height = float(out.lines.size()) * out.lineHeight;
 }
 
-float FitFontSize(std::string_view text, float fontSize, bool bold, float lineSpacing, float boxWidth,
+float FitFontSize(std::string_view text, float fontSize, FontFace face, float lineSpacing, float boxWidth,
                   float boxHeight, const FontMetrics& metrics) {
     if (!(boxWidth > 0) || !(boxHeight > 0) || !(fontSize > 0)) return fontSize;
     float widest = 0, line = 0;
@@ -113,7 +113,7 @@ float FitFontSize(std::string_view text, float fontSize, bool bold, float lineSp
             line = 0;
             continue;
         }
-        line += metrics.Advance(cp, fontSize, bold);
+        line += metrics.Advance(cp, fontSize, face);
         if (line > widest) widest = line;
     }
     const float height = float(lines) * metrics.LineHeight(fontSize) * lineSpacing;

@@ -23,17 +23,17 @@ const TextLayout& Text::layout() const {
     const float width = bestFit ? r.width : (wrap && rt) ? r.width : 0;
     const float height = bestFit ? r.height : 0;
     if (!laidValid_ || laidText_ != text || laidSize_ != fontSize || laidWidth_ != width || laidHeight_ != height ||
-        laidSpacing_ != lineSpacing || laidBold_ != bold || laidFit_ != bestFit) {
+        laidSpacing_ != lineSpacing || laidFace_ != face() || laidFit_ != bestFit) {
         if (bestFit)
-            LayoutText(text, FittedSize(FontMetrics::Current()), bold, lineSpacing, 0, layout_);
+            LayoutText(text, FittedSize(FontMetrics::Current()), face(), lineSpacing, 0, layout_);
         else
-            LayoutText(text, fontSize, bold, lineSpacing, width, layout_);
+            LayoutText(text, fontSize, face(), lineSpacing, width, layout_);
         laidText_ = text;
         laidSize_ = fontSize;
         laidWidth_ = width;
         laidHeight_ = height;
         laidSpacing_ = lineSpacing;
-        laidBold_ = bold;
+        laidFace_ = face();
         laidFit_ = bestFit;
         laidValid_ = true;
     }
@@ -44,13 +44,13 @@ float Text::FittedSize(const FontMetrics& metrics) const {
     RectTransform* rt = rectTransform();
     if (!bestFit || !rt) return fontSize;
     const UIRect r = rt->rect();
-    return FitFontSize(text, fontSize, bold, lineSpacing, r.width, r.height, metrics);
+    return FitFontSize(text, fontSize, face(), lineSpacing, r.width, r.height, metrics);
 }
 
 float Text::preferredWidth() const {
     // Unwrapped: reuse a scratch layout so the cached (wrapped) one stays valid.
     static thread_local TextLayout scratch;
-    LayoutText(text, fontSize, bold, lineSpacing, 0, scratch);
+    LayoutText(text, fontSize, face(), lineSpacing, 0, scratch);
     return scratch.width;
 }
 

@@ -77,6 +77,7 @@ public:
     float fontSize = 14;  // em size in canvas units
     Alignment alignment = Alignment::UpperLeft;
     bool bold = false;
+    bool display = false;  // drawn in the display face (titles, numbers); bold then has no say
     bool wrap = true;  // break lines at the rect's width
     // Best fit: the text keeps its lines (breaks only at '\n', whatever `wrap` says) and
     // is drawn at the largest size up to fontSize at which it fits its rect, so a number
@@ -99,6 +100,8 @@ public:
     // passes its own font's, so that what it draws fits whatever laid the text out);
     // fontSize for other texts.
     float FittedSize(const FontMetrics& metrics) const;
+    // The face the text is laid out and drawn in.
+    FontFace face() const { return display ? FontFace::Display : bold ? FontFace::Bold : FontFace::Regular; }
     // The number of characters of the current layout.
     int characterCount() const { return layout().characterCount; }
     // Unwrapped width; height at the current rect width.
@@ -109,7 +112,8 @@ private:
     mutable TextLayout layout_;
     mutable std::string laidText_;
     mutable float laidSize_ = -1, laidWidth_ = -1, laidHeight_ = -1, laidSpacing_ = -1;
-    mutable bool laidBold_ = false, laidFit_ = false, laidValid_ = false;
+    mutable FontFace laidFace_ = FontFace::Regular;
+    mutable bool laidFit_ = false, laidValid_ = false;
 };
 
 // Clips the drawing and the raycasts of everything under its object to its rect.

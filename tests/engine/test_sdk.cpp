@@ -201,7 +201,7 @@ TEST_CASE("sdk: a shown video ends with the reward then the close, or the close 
         CHECK(sdk::GetDriverState().adsShowing);
         CHECK_FALSE(ad->IsLoaded());  // a video plays once
         CHECK(f.world.Find("AdCloseButton") != nullptr);
-        GameObject* countdown = f.world.Find("AdOverlay/AdCountdown");
+        GameObject* countdown = f.world.Find("AdRing/AdCountdown");
         REQUIRE(countdown);
         CHECK(countdown->GetComponent<Text>()->text == "5");
         CHECK(trace.events.empty());
@@ -364,7 +364,7 @@ TEST_CASE("sdk: scores and achievements are kept in leaderboard.json across rela
     f.Frames(2);
     sdk::games::ShowAchievementsUI();
     CHECK(sdk::GetDriverState().gamesScreenShowing);
-    CHECK(f.world.Find("GamesOverlay/GamesEntry") != nullptr);
+    CHECK(f.world.Find("GamesCard/GamesEntry") != nullptr);
     CHECK(f.Tap("GamesCloseButton"));
     CHECK_FALSE(sdk::GetDriverState().gamesScreenShowing);
     CHECK(f.world.FindIncludingInactive("GamesCloseButton") == nullptr);
@@ -378,6 +378,61 @@ TEST_CASE("sdk: scores and achievements are kept in leaderboard.json across rela
     sdk::games::ReportScore(7, "board", nullptr);
     sdk::Reset();
     CHECK(sdk::games::BestScore("board") == 7);
+}
+
+// The texts of a list screen's rows, top to bottom: "name value" per row (with the rank
+// before them when there is one), a heading as it is.
+std::vector<std::string> ListedRows(World& w) {
+    std::vector<std::string> rows;
+    GameObject* card = w.Find("GamesCard");
+    if (!card) return rows;
+    for (GameObject* row : card->children()) {
+        auto text = [&](const char* path) {
+            GameObject* o = row->Find(path);
+            return o ? o->GetComponent<Text>()->text : std::string();
+        };
+        if (row->name() == "GamesHeading") rows.push_back(text("Label"));
+        if (row->name() == "GamesEntry" && row->Find("Name")) {
+            const std::string rank = text("Rank/Label");
+            rows.push_back((rank.empty() ? "" : rank + " ") + text("Name") + " " + text("Value"));
+        }
+    }
+    return rows;
+}
+
+TEST_CASE("sdk: the list screens name boards and achievements readably and show what is kept while they are up") {
+    Fixture f("listscreens");
+    sdk::games::Authenticate(nullptr);
+    f.Frames(2);
+    sdk::games::ShowLeaderboardUI();
+    CHECK(ListedRows(f.world).empty());
+    CHECK(f.world.Find("GamesCard/GamesEntry")->GetComponent<Text>()->text == "No scores yet");
+
+    // A score posted while the screen is up shows at once, under the board's own name.
+    sdk::games::ReportScore(51, "quorvane.leaderboard.best_score", nullptr);
+    CHECK(ListedRows(f.world) == std::vector<std::string>{"BEST SCORE", "1 YOU 51"});
+    sdk::games::ReportScore(40, "quorvane.leaderboard.best_score", nullptr);  // lower: nothing changes
+    sdk::games::ReportScore(7, "weekly-sprint", nullptr);
+    f.Frames(1);
+    CHECK(ListedRows(f.world) == std::vector<std::string>{"BEST SCORE", "1 YOU 51", "WEEKLY SPRINT", "1 YOU 7"});
+    CHECK(f.world.Find("GamesOverlay") != nullptr);  // the same screen, its list replaced
+    // Progress is not on the leaderboard.
+    sdk::games::ReportProgress("quorvane.achievement.score_50", 100, nullptr);
+    CHECK(ListedRows(f.world).size() == 4);
+
+    sdk::games::ShowAchievementsUI();
+    CHECK(ListedRows(f.world) == std::vector<std::string>{"SCORE 50 100%"});
+    sdk::games::ReportProgress("quorvane.achievement.score_5", 42.5, nullptr);
+    sdk::games::ReportProgress("quorvane.achievement.score_100", 10, nullptr);
+    sdk::games::ReportProgress("quorvane.achievement.score_007", 10, nullptr);
+    // In the order of their numbers, not of their ids' letters.
+    CHECK(ListedRows(f.world) ==
+          std::vector<std::string>{"SCORE 5 42.5%", "SCORE 007 10%", "SCORE 50 100%", "SCORE 100 10%"});
+    CHECK(f.Tap("GamesCloseButton"));
+    // Closed: a later score opens nothing.
+    sdk::games::ReportScore(99, "quorvane.leaderboard.best_score", nullptr);
+    CHECK_FALSE(sdk::games::IsShowingUI());
+    CHECK(f.world.Find("GamesOverlay") == nullptr);
 }
 
 TEST_CASE("sdk: the video and the list screens take every input while they are up") {

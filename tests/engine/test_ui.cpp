@@ -377,7 +377,7 @@ TEST_CASE("ui: text layout breaks lines and counts characters") {
     for (const Case& c : cases) {
         CAPTURE(std::string(c.text));
         TextLayout l;
-        LayoutText(c.text, 10, false, 1, c.wrapWidth, l);
+        LayoutText(c.text, 10, FontFace::Regular, 1, c.wrapWidth, l);
         std::vector<std::string> lines;
         for (const TextLine& line : l.lines)
             lines.emplace_back(std::string_view(c.text).substr(line.begin, line.end - line.begin));
@@ -428,7 +428,7 @@ TEST_CASE("ui: a best-fit text keeps its lines and shrinks to its rect, in any m
     // Other metrics (a renderer's own face) fit on their own: glyphs twice as wide fit at
     // half the size.
     struct Wide : FontMetrics {
-        float Advance(char32_t, float size, bool) const override { return size * 1.1f; }
+        float Advance(char32_t, float size, FontFace) const override { return size * 1.1f; }
     } wide;
     t.text = "2147483647";
     Rect(o).SetSizeDelta({55, 40});

@@ -1,8 +1,8 @@
 #pragma once
 // Where a UI text's glyphs land on the screen, as the renderer draws them: every line
-// measured in the face the renderer draws with (DejaVu Sans, regular or bold) at the size
-// it draws at (a best-fit text's size and line height fitted in that face), aligned in
-// the text's rect and carried to the screen through the rect's corners and the canvas's
+// measured in the face the renderer draws with (DejaVu Sans regular or bold, or the
+// display face) at the size it draws at (a best-fit text's size and line height fitted
+// in that face), aligned in the text's rect and carried to the screen through the rect's corners and the canvas's
 // camera. Vertically the extent is the block of lines the text is aligned by. Layout
 // and fitting in the game may use other metrics (headless runs keep the built-in ones);
 // this is what the player sees. Without the renderer's fonts (a build with no front end)
@@ -25,6 +25,7 @@ inline const qv::FontMetrics& DrawnFontMetrics() {
         qv::glx::FontMetricsOf m;
         m.regular = qv::glx::FontLibrary::Get().regular();
         m.bold = qv::glx::FontLibrary::Get().bold();
+        m.display = qv::glx::FontLibrary::Get().display();
         return m;
     }();
     if (metrics.regular) return metrics;
@@ -56,7 +57,7 @@ inline DrawnText DrawnTextOf(const qv::Text& t) {
     for (const qv::TextLine& line : lay.lines) {
         float w = 0;
         const std::string_view s = std::string_view(t.text).substr(line.begin, line.end - line.begin);
-        for (size_t i = 0; i < s.size();) w += fm.Advance(qv::NextCodePoint(s, i), out.size, t.bold);
+        for (size_t i = 0; i < s.size();) w += fm.Advance(qv::NextCodePoint(s, i), out.size, t.face());
         const float x = r.x + (r.width - w) * qv::AlignX(t.alignment);
         x0 = std::min(x0, x);
         x1 = std::max(x1, x + w);

@@ -145,6 +145,28 @@ struct LayoutScene : qvtest::SceneWorld {
         CHECK(drawn > 0);
     }
 
+    // The kit's backdrop at `path` is drawn opaque over the whole safe area, so nothing
+    // of the page under it shows through.
+    void CheckOpaqueBackdrop(const char* path) {
+        CAPTURE(std::string(path));
+        Frames(1);
+        qv::UI::PrepareFrame(world);
+        qv::GameObject& backdrop = Named(path);
+        REQUIRE(backdrop.activeInHierarchy());
+        qv::GameObject* gradient = backdrop.Find("Gradient");
+        REQUIRE(gradient);
+        const auto* image = gradient->GetComponent<qv::Image>();
+        CHECK(image->drawColor().a == doctest::Approx(1));
+        REQUIRE(image->sprite);
+        CHECK(image->sprite->texture->GetPixel(0, 0).a == doctest::Approx(1));
+        const qv::UIRect r = qv::UI::ScreenRectOf(*image->rectTransform(), *image->canvas()->rootCanvas());
+        const qv::World::Insets& in = world.safeInsets;
+        CHECK(r.x <= in.left + 0.5f);
+        CHECK(r.y <= in.bottom + 0.5f);
+        CHECK(r.x + r.width >= float(world.screenWidth) - in.right - 0.5f);
+        CHECK(r.y + r.height >= float(world.screenHeight) - in.top - 0.5f);
+    }
+
     // Nothing of `name` can be seen or tapped at its centre.
     void CheckHidden(const char* name) {
         qv::UI::PrepareFrame(world);
@@ -409,4 +431,59 @@ TEST_CASE("counters: every coin and score counter shows any balance on one line,
             }
         }
     }
+}
+
+TEST_CASE("screens: an open dialog, a gift page and the loading panel hide the page under them wholly") {
+    for (const Shape& shape : {kShapes[0], kShapes[5], kShapes[7]}) {
+        const std::string phone = shape.phone;
+        CAPTURE(phone);
+        LayoutScene s(shape.w, shape.h, shape.insets);
+        auto* pop = s.world.First<game::PopUp>();
+        auto* inc = s.world.First<game::IncentivePopUp>();
+        REQUIRE(pop);
+        REQUIRE(inc);
+        pop->OpenWithoutAnimation();  // the backdrop at the alpha the dialogs fade it to
+        s.CheckOpaqueBackdrop("PopUpCanvas/Backdrop");
+        pop->canvas->gameObject().SetActive(false);
+        inc->OpenWithoutAnimation();
+        s.CheckOpaqueBackdrop("IncentiveCanvas/Backdrop");
+        inc->canvas->gameObject().SetActive(false);
+
+        s.Named("FreeGiftPage").SetActive(true);
+        s.CheckOpaqueBackdrop("FreeGiftPage/Backdrop");
+        s.Named("FreeGiftPage").SetActive(false);
+
+        // The loading panel, faded in as a page switch does, shows the title over it.
+        qv::GameObject& loading = s.Named("LoadingPanel");
+        loading.SetActive(true);
+        auto* panel = loading.GetComponent<qv::Image>();
+        panel->color = panel->color.WithAlpha(1);
+        s.CheckOpaqueBackdrop("LoadingPanel");
+        CHECK(loading.Find("Title")->GetComponent<qv::Text>()->drawColor().a == doctest::Approx(1));
+        // Half faded, half seen.
+        panel->color = panel->color.WithAlpha(0.5f);
+        s.Frames(1);
+        CHECK(loading.Find("Gradient")->GetComponent<qv::Image>()->drawColor().a == doctest::Approx(0.5f));
+    }
+}
+
+TEST_CASE("buttons: a held button is pressed in, springs back past its size on release and comes to rest at it") {
+    LayoutScene s(540, 960);
+    qv::GameObject& store = s.Named("StoreButton");
+    qv::UI::PrepareFrame(s.world);
+    const ScreenRect r = RectOf(store);
+    const qv::Vec2 centre{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+    s.world.input().QueuePointerDown(centre);
+    s.Frames(12);
+    CHECK(store.localScale.x == doctest::Approx(0.92f));
+    CHECK(store.localScale.y == doctest::Approx(0.92f));
+    s.world.input().QueuePointerUp({1, 1});  // let go away from it: no click, no page switch
+    float most = 0;
+    for (int i = 0; i < 30; ++i) {
+        s.Frames(1);
+        most = std::max(most, store.localScale.x);
+    }
+    CHECK(most > 1.005f);
+    CHECK(store.localScale.x == 1);
+    CHECK(store.localScale.y == 1);
 }

@@ -190,6 +190,21 @@ TEST_CASE("services: the leaderboard signs in first; a failed sign-in shows the 
     CHECK(Prefs::GetInt(game::keys::kSignInFailed) == 0);
 }
 
+TEST_CASE("services: the leaderboard opened by the press that signs in lists the best score it posts") {
+    SocialWorld w("leaderboardscore");
+    Prefs::SetInt(game::keys::kSignInFailed, 1);  // no silent sign-in
+    Prefs::SetInt("best_score_key", 42);
+    w.StartService();
+    REQUIRE_FALSE(games::IsAuthenticated());
+    SocialService::ShowLeaderBoard();
+    w.Frames(3);
+    REQUIRE(games::IsShowingUI());
+    qv::GameObject* value = w.world.Find("GamesCard/GamesEntry/Value");
+    REQUIRE(value);
+    CHECK(value->GetComponent<qv::Text>()->text == "42");
+    CHECK(w.world.Find("GamesCard/GamesEntry/Name")->GetComponent<qv::Text>()->text == "YOU");
+}
+
 TEST_CASE("services: achievements go to the entry of exactly the match score, when signed in") {
     SocialWorld w("achievements");
     SocialService& s = w.StartService();
