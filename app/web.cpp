@@ -1,8 +1,10 @@
 // The web page's run (built only into the web page; app/main.cpp's main() comes here):
 // seeds the random generator, installs the game's content and hands the page to the web
 // front end. The page name it publishes is the driver's `page` field, so the page, the
-// browser tests and scripts agree on what "the page" is; a page opened with ?script plays
-// the script through the driver, as headless runs do.
+// browser tests and scripts agree on what "the page" is. The page that plays driver
+// scripts (index-script, built with QV_WEB_SCRIPTS) plays the one it was opened with
+// (?script) through the driver, as headless runs do; the player's page has no script
+// player, and a script given to it is not played.
 #include <cstdint>
 #include <ctime>
 #include <utility>
@@ -30,6 +32,7 @@ int app::RunWebPage(const Game& game) {
         return page.isString() ? page.string() : std::string();
     };
     options.state = [] { return app::State::Snapshot().Dump(); };
+#if QV_WEB_SCRIPTS
     options.runScript = [](const std::string& text, std::string& output) {
         std::string error;
         std::optional<app::Script> script = app::ParseScript(text, error);
@@ -48,5 +51,6 @@ int app::RunWebPage(const Game& game) {
         output = std::move(out.text);
         return status;
     };
+#endif
     return qv::web::RunWeb(options);
 }

@@ -14,8 +14,11 @@ every file precompressed for the server.
         and sw.js (the service
         worker that keeps every file of this version for offline starts), writes .gz
         and .br copies of each file and site.json, the list that `scripts/web --serve`
-        serves (nothing else in DIR is served): each file's bytes, type, ETag and
-        compressed sizes. The page and the service worker are written without comments
+        serves (nothing else in DIR is served): each file's bytes, type, ETag,
+        compressed sizes and whether a first visit downloads it (the page that plays
+        driver scripts, index-script.js and .wasm, is served but not fetched by a
+        player, nor kept offline; the home-screen icons are fetched when the page is
+        installed). The page and the service worker are written without comments
         or indentation, their scripts shortened (tools/minify.js).
 
 Plain Python 3 (zlib, hashlib; brotli through python3-brotli, the .gz files through
@@ -223,7 +226,8 @@ def site(opts):
     html_path = os.path.join(d, "index.html")
     html = open(opts.shell, encoding="utf-8").read()
     core = ["index.js", "index.wasm", "index.data"]
-    sizes = {name: os.path.getsize(os.path.join(d, name)) for name in core}
+    scripted = [n for n in ("index-script.js", "index-script.wasm") if os.path.isfile(os.path.join(d, n))]
+    sizes = {name: os.path.getsize(os.path.join(d, name)) for name in core + scripted}
     icon_dir = os.path.join(d, "icons")
     icon_files = sorted(f for f in os.listdir(icon_dir) if f.endswith(".png")) if os.path.isdir(icon_dir) else []
     theme = opts.theme
@@ -233,7 +237,7 @@ def site(opts):
     theme = theme or "#2f7d32"
 
     version = hashlib.sha256()
-    for name in core:
+    for name in core + scripted:
         version.update(open(os.path.join(d, name), "rb").read())
     for name in icon_files:
         version.update(open(os.path.join(icon_dir, name), "rb").read())
@@ -257,7 +261,7 @@ def site(opts):
                 "background_color": theme, "icons": icons_listed}
     write(os.path.join(d, "manifest.webmanifest"), (json.dumps(manifest, indent=1) + "\n").encode())
 
-    files = ["index.html"] + core + ["manifest.webmanifest"] + ["icons/" + n for n in icon_files]
+    files = ["index.html"] + core + scripted + ["manifest.webmanifest"] + ["icons/" + n for n in icon_files]
     # The offline copy: the page (as its folder's address), the game, and the icon the
     # page itself shows. The home-screen icons are fetched when the page is installed,
     # not on a first visit, and are the browser's to keep.
@@ -266,6 +270,7 @@ def site(opts):
     sw = sw.replace("__QV_VERSION__", version).replace("__QV_FILES__", json.dumps(kept))
     write(os.path.join(d, "sw.js"), short_script(sw).encode("utf-8"))
     files.append("sw.js")
+    first_visit = set(["index.html", "sw.js"] + kept[1:])
 
     listing = {"version": version, "files": {}}
     for name in files:
@@ -273,7 +278,7 @@ def site(opts):
         body = open(path, "rb").read()
         ext = os.path.splitext(name)[1]
         entry = {"type": TYPES.get(ext, "application/octet-stream"), "bytes": len(body),
-                 "etag": '"%s"' % hashlib.sha256(body).hexdigest()[:16]}
+                 "etag": '"%s"' % hashlib.sha256(body).hexdigest()[:16], "firstVisit": name in first_visit}
         if ext not in STORED:
             packed = gzipped(path, body)
             write(path + ".gz", packed)

@@ -6,8 +6,8 @@
 Only the files the packaging step listed in DIR/site.json are served ("/" is
 index.html), each with its content type, its ETag (a 304 answers a request that has it)
 and a caching rule: the page, its service worker and its manifest are revalidated on
-every load, and so are index.js, index.wasm and index.data, whose names do not change
-between versions; the icons are kept for a week. A request that accepts brotli gets the
+every load, and so are the programs (index.js and .wasm, index-script.js and .wasm) and
+index.data, whose names do not change between versions; the icons are kept for a week. A request that accepts brotli gets the
 .br copy, else one that accepts gzip the .gz copy (Vary: Accept-Encoding). --mount
 serves every file below DIR under /PREFIX/ as it is (the browser tests' scenario
 scripts); port 0 takes a free port. Listens on 127.0.0.1 only; prints the address.
