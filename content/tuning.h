@@ -111,7 +111,7 @@ struct Tuning {
     // the top one clear of the score). Their dark outline is gone before the text fades.
     float labelRise = 3.5f;
     float labelHeight = 3.1f;  // the text's centre, clear of his head
-    float labelSize = 1.05f, coinLabelSize = 0.85f;  // character sizes
+    float labelSize = 1.25f, coinLabelSize = 1.f;  // character sizes
     float labelOutline = 0.07f;       // outline width, in character sizes
     float labelOutlineAlpha = 0.85f;
     float labelMarginSide = 0.1f, labelMarginBottom = 0.08f, labelMarginTop = 0.2f;

@@ -16,11 +16,13 @@ qv::SpriteRef VignetteSprite() {
         for (int y = 0; y < N; ++y)
             for (int x = 0; x < N; ++x) {
                 const float u = (float(x) + 0.5f) / (N / 2.f) - 1.f, v = (float(y) + 0.5f) / (N / 2.f) - 1.f;
-                // Nothing inside 55% of the way out, then a smooth rise to the edges; the
-                // corners, where both edges meet, deepest.
-                const float d = std::sqrt(u * u * 0.8f + v * v * 0.8f + std::pow(u * v, 2.f) * 0.6f);
-                const float t = std::clamp((d - 0.55f) / 0.5f, 0.f, 1.f);
-                tex->SetPixel(x, y, qv::Color(1, 1, 1, t * t * (3.f - 2.f * t)));
+                // A band along the edges, nothing inside 70% of the way out, deepest at the
+                // rim and in the corners where two edges meet.
+                const float edge = std::max(std::fabs(u), std::fabs(v));
+                const float corner = std::sqrt(u * u + v * v) / std::sqrt(2.f);
+                const float d = std::max(edge, corner * 1.08f);
+                const float t = std::clamp((d - 0.7f) / 0.3f, 0.f, 1.f);
+                tex->SetPixel(x, y, qv::Color(1, 1, 1, t * t));
             }
         return qv::MakeSprite(tex->name, tex, float(N));
     }();
