@@ -1,7 +1,9 @@
 // The match's part of the scene. Every tunable value of the match is in content/tuning.h.
 #include "content/gameplay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -191,24 +193,77 @@ void BuildCoin(qv::GameObject& root) {
     glint.size = kTuning.coinGlintSize;
 }
 
-// Keeps a label's dark outline copies as opaque as the label itself, so they fade with it.
+// Keeps a label's dark outline copies in step with the label's own fade, gone by the time
+// it is a third faded, so a fading label is clean text, never a dark smudge.
 class LabelOutline : public qv::Component {
 public:
     qv::Ref<qv::TextMesh> front;
     std::vector<qv::Ref<qv::TextMesh>> copies;
     void OnLateUpdate() override {
         if (!front) return;
+        const float t = qv::Clamp01((front->color.a - 0.65f) / 0.35f);
+        const float a = kTuning.labelOutlineAlpha * t * t * (3.f - 2.f * t);
         for (auto& c : copies)
-            if (c) c->color.a = front->color.a * kTuning.labelOutlineAlpha;
+            if (c) c->color.a = a;
     }
 };
+
+// Keeps a label on the screen: from where it appears it moves with the camera's rig (so
+// it rises up the screen, not down it as the footballer runs on), and it is held inside
+// the screen's margins. Runs after the camera has moved (the pool's copies are made after
+// the rig).
+class LabelOnScreen : public qv::Component {
+public:
+    qv::Ref<qv::GameObject> text;
+    void OnEnable() override { rigAt_ = Rig() ? Rig()->position() : qv::Vec3{}; }
+    void OnLateUpdate() override {
+        qv::GameObject* rig = Rig();
+        qv::Camera* cam = qv::Camera::main();
+        if (!rig || !cam || !text) return;
+        const qv::Vec3 rigNow = rig->position();
+        gameObject().SetPosition(gameObject().position() + (rigNow - rigAt_));
+        rigAt_ = rigNow;
+        const qv::Vec3 at = text->position();
+        const qv::Vec3 s = cam->WorldToScreenPoint(at);
+        if (s.z <= 0) return;
+        const float w = float(qv::Screen::width()), h = float(qv::Screen::height());
+        const float x = std::clamp(s.x, w * kTuning.labelMarginSide, w * (1 - kTuning.labelMarginSide));
+        const float y = std::clamp(s.y, h * kTuning.labelMarginBottom, h * (1 - kTuning.labelMarginTop));
+        if (x == s.x && y == s.y) return;
+        gameObject().SetPosition(gameObject().position() + (cam->ScreenToWorldPoint({x, y, s.z}) - at));
+    }
+
+private:
+    qv::GameObject* Rig() {
+        if (!rig_)
+            if (const auto* cc = world().First<game::CameraController>()) rig_ = cc->camRoot;
+        return rig_.get();
+    }
+    qv::Ref<qv::GameObject> rig_;
+    qv::Vec3 rigAt_{};
+};
+
+// Labels draw over the whole scene, unfogged by nearness (no depth test), in their own
+// queue after everything else.
+const qv::MaterialRef& LabelMaterial() {
+    static qv::MaterialRef m = [] {
+        auto mat = qv::Material::Make("Label");
+        mat->lit = false;
+        mat->doubleSided = true;
+        mat->renderQueue = qv::render_queue::kOverlay;
+        mat->SetInt("_ZTest", 0);
+        mat->SetInt("_ZWrite", 0);
+        return mat;
+    }();
+    return m;
+}
 
 void BuildLabel(qv::GameObject& root, const char* text, qv::Color color, float size) {
     // The label is placed at the footballer's feet; its text starts above his head,
     // turned to face the camera (the rig never turns), and rises along the screen's up.
     qv::GameObject* lift = root.world().CreateObject("Lift", &root);
     lift->localPosition = {0, kTuning.labelHeight, 0};
-    lift->localRotation = qv::Quat::Euler(kTuning.cameraPitch, 0, 0);
+    lift->localRotation = kTuning.camera.playPose.rotation();
     qv::GameObject* t = root.world().CreateObject("Text", lift);
     auto& tm = t->AddComponent<qv::TextMesh>();
     tm.text = text;
@@ -216,9 +271,8 @@ void BuildLabel(qv::GameObject& root, const char* text, qv::Color color, float s
     tm.characterSize = size;
     tm.anchor = qv::TextAnchor::MiddleCenter;
     tm.alignment = qv::TextAlignment::Center;
-    // Text draws with the transparent sprites; the pitch tiles are such sprites at order
-    // 0 and nearer than the label by their centres, so the label's copies go above them
-    // (1) and the label itself above its copies (2).
+    tm.SetSharedMaterial(LabelMaterial());
+    // Over one another in sorting order: the outline's copies, then the label.
     tm.sortingOrder = 2;
     // The outline: dark copies a little behind, nudged around the eight compass points;
     // children of the text, so they rise with it.
@@ -236,9 +290,11 @@ void BuildLabel(qv::GameObject& root, const char* text, qv::Color color, float s
         copy.characterSize = size;
         copy.anchor = tm.anchor;
         copy.alignment = tm.alignment;
+        copy.SetSharedMaterial(LabelMaterial());
         copy.sortingOrder = 1;
         outline.copies.emplace_back(&copy);
     }
+    root.AddComponent<LabelOnScreen>().text = t;
     auto& view = root.AddComponent<game::PopUpPointView>();
     view.text = &tm;
     view.moveSpeed = kTuning.labelRise;
@@ -262,6 +318,15 @@ const Templates& MatchTemplates() {
     return t;
 }
 
+// The spawn ring's radius at `a` radians from up the screen (either way round).
+float SpawnRadius(float a) {
+    constexpr int kSteps = int(sizeof(Tuning::spawnRing) / sizeof(float)) - 1;
+    float deg = std::fabs(std::remainder(a * qv::kRad2Deg, 360.f));
+    float at = deg / (180.f / float(kSteps));
+    int k = std::min(int(at), kSteps - 1);
+    return qv::Lerp(kTuning.spawnRing[k], kTuning.spawnRing[k + 1], at - float(k));
+}
+
 game::ObjectPool& MakePool(qv::World& w, const char* name, std::vector<qv::TemplateRef> prefabs, int preload) {
     qv::GameObject* o = w.CreateObject(name);
     auto& pool = o->AddComponent<game::ObjectPool>();
@@ -270,11 +335,15 @@ game::ObjectPool& MakePool(qv::World& w, const char* name, std::vector<qv::Templ
     return pool;
 }
 
-// Widens the view while the joystick is held and settles it when let go.
+// The camera's input wiring on the game-play page: the match's view from the page's first
+// frame on, widened while the joystick is held and settled when let go.
 class DragZoom : public qv::Component {
 public:
     qv::Ref<game::CameraController> cameraController;
     qv::Ref<qv::GameObject> joystick;
+    void OnStart() override {
+        if (cameraController) cameraController->EndDrag();
+    }
     void OnUpdate() override {
         auto* events = world().FindModule<qv::EventSystem>();
         bool held = events && joystick && events->pressedObject() == joystick.get();
@@ -333,8 +402,8 @@ void BuildGameplay(qv::World& w, GameplayRefs& out) {
     qv::GameObject* rig = w.CreateObject("CameraRig");
     qv::GameObject* camObj = w.CreateObject("Main Camera", rig);
     camObj->tag = "MainCamera";
-    camObj->localPosition = kTuning.cameraOffset;
-    camObj->localRotation = qv::Quat::Euler(kTuning.cameraPitch, 0, 0);
+    camObj->localPosition = kTuning.camera.menuPose.offset();
+    camObj->localRotation = kTuning.camera.menuPose.rotation();
     auto& cam = camObj->AddComponent<qv::Camera>();
     cam.fieldOfView = kTuning.camera.menuFOV;
     cam.farClip = 200;
@@ -375,7 +444,7 @@ void BuildGameplay(qv::World& w, GameplayRefs& out) {
     const int others = kTuning.spawnPointCount - 1;
     for (int i = -1; i < others; ++i) {  // -1: the point straight up the screen
         float a = i < 0 ? 0.f : gap + (2 * qv::kPi - 2 * gap) * float(i) / float(others - 1);
-        float r = kTuning.spawnBehind + (kTuning.spawnAhead - kTuning.spawnBehind) * (1 + std::cos(a)) * 0.5f;
+        float r = SpawnRadius(a);
         qv::GameObject* sp = w.CreateObject("SpawnPoint", rig);
         sp->localPosition = {r * std::sin(a), 0, r * std::cos(a)};
         spawnPoints.emplace_back(sp);
@@ -439,6 +508,7 @@ void BuildGameplay(qv::World& w, GameplayRefs& out) {
     auto& feedback = ctrlObj->AddComponent<game::MatchFeedback>();
     feedback.labels = &popUpPool;
     feedback.buzz = kTuning.buzz;
+    feedback.jolt = kTuning.jolt;
 
     // ---- score and the celebration in front of the camera
     auto& score = ctrlObj->AddComponent<game::ScoreManager>();
@@ -472,7 +542,16 @@ void BuildGameplay(qv::World& w, GameplayRefs& out) {
 
 qv::GameObject* BuildJoystick(qv::GameObject& pageRoot) {
     const float size = kTuning.joystickSize;
-    qv::GameObject* root = ui::MakeRect(pageRoot, "JoystickRoot", {0.5f, 0}, kTuning.joystickPosition, {size, size});
+    // The area a thumb may land on: the lower part of the screen, clear but taking the
+    // touches; the joystick rests in it and floats to the thumb.
+    qv::GameObject* area = ui::MakeStretched(pageRoot, "JoystickArea");
+    if (auto* rt = qv::RectOf(*area)) {
+        rt->SetAnchors({0, 0}, {1, kTuning.joystickArea});
+        rt->SetOffsetMin({0, 0});
+        rt->SetOffsetMax({0, 0});
+    }
+    ui::AddImage(*area, nullptr, qv::Color(0, 0, 0, 0));
+    qv::GameObject* root = ui::MakeRect(*area, "JoystickRoot", {0.5f, 0}, kTuning.joystickPosition, {size, size});
     qv::GameObject* bg = ui::MakeRect(*root, "Joystick", {0.5f, 0.5f}, {0, 0}, {size, size});
     const UiArt& uiArt = Art();
     auto& bgImage = ui::AddImage(*bg, uiArt.circle, qv::Color(1, 1, 1, 0.22f));
@@ -482,16 +561,17 @@ qv::GameObject* BuildJoystick(qv::GameObject& pageRoot) {
     qv::GameObject* knob = ui::MakeRect(*bg, "Knob", {0.5f, 0.5f}, {0, 0}, {size * 0.38f, size * 0.38f});
     auto& knobImage = ui::AddImage(*knob, uiArt.circle, qv::Color(1, 1, 1, 0.9f), false);
     ui::AddImage(*ui::MakeStretched(*knob, "KnobRim"), art::RingSprite(), rim.WithAlpha(0.8f), false);
-    auto& js = bg->AddComponent<game::VirtualJoystick>();
+    auto& js = area->AddComponent<game::VirtualJoystick>();
     js.bgImg = &bgImage;
     js.jsImg = &knobImage;
     js.jstick = root;
+    js.returnOnRelease = true;
     qv::World& w = pageRoot.world();
     if (auto* movement = w.First<game::PlayerMovement>()) movement->joystick = &js;
     if (auto* cc = w.First<game::CameraController>()) {
-        auto& zoom = bg->AddComponent<DragZoom>();
+        auto& zoom = area->AddComponent<DragZoom>();
         zoom.cameraController = cc;
-        zoom.joystick = bg;
+        zoom.joystick = area;
     }
     return bg;
 }

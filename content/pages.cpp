@@ -2,10 +2,13 @@
 // screen over every page. Layout in canvas units of the 1080x1920 portrait reference.
 #include "content/pages.h"
 
+#include "content/effects.h"
 #include "content/gameplay.h"
 #include "content/rewards.h"
 #include "content/ui_kit.h"
 #include "engine/render/animator.h"
+#include "content/art/art.h"
+#include "hud/effects.h"
 #include "hud/hud.h"
 #include "pages/screens.h"
 #include "pages/ui_button.h"
@@ -70,6 +73,21 @@ qv::AnimatorControllerRef PulseController() {
         clip->AddCurve("", qv::AnimProperty::ScaleX, k, qv::Interpolation::Smooth);
         clip->AddCurve("", qv::AnimProperty::ScaleY, k, qv::Interpolation::Smooth);
         ctl->AddState("Pulse", clip);
+        return ctl;
+    }();
+    return c;
+}
+
+// A slow endless turn of a whole object (its z rotation), for the sunburst of a new best.
+qv::AnimatorControllerRef SpinController() {
+    static qv::AnimatorControllerRef c = [] {
+        auto ctl = std::make_shared<qv::AnimatorController>("Spin");
+        auto clip = std::make_shared<qv::AnimationClip>();
+        clip->name = "Spin";
+        clip->length = 12.f;
+        clip->loop = true;
+        clip->AddCurve("", qv::AnimProperty::RotationZ, {{0, 0}, {12.f, -360.f}});
+        ctl->AddState("Spin", clip);
         return ctl;
     }();
     return c;
@@ -220,6 +238,26 @@ void BuildGamePlayPage(qv::GameObject& root) {
     qv::Text& cd = MakeLabel(root, "CountDownText", kCentre, {0, 330}, {900, 320}, "", 260, colors::kAccent);
     page.countDownText = &Emboss(cd);
     BuildJoystick(root);
+
+    // The pause: a round button in the top left corner, under the lives; the panel over
+    // the whole page, over the joystick too, goes on at a tap.
+    auto& pause = root.AddComponent<game::UIPause>();
+    pause.countdown = &anim;
+    qv::Ref<game::UIPause> p(&pause);
+    qv::GameObject* button = MakeButton(root, "PauseButton", {0, 1}, {115, -215}, {124, 124}, "", kSlate.WithAlpha(0.9f),
+                                        [p] { if (p) p->Pause(); }, Art().roundButton);
+    for (float x : {-17.f, 17.f}) AddImage(*MakeRect(*button, "Bar", kCentre, {x, 0}, {20, 56}), Art().white, colors::kWhite, false);
+    pause.button = button;
+    qv::GameObject* panel = MakeStretched(root, "PausePanel");
+    AddImage(*panel, nullptr, kNight.WithAlpha(0.6f));
+    panel->AddComponent<qv::Button>().AddListener([p] {
+        if (p) p->Continue();
+    });
+    Emboss(MakeLabel(*panel, "Title", kCentre, {0, 220}, {1000, 200}, "PAUSED", 150, colors::kWhite));
+    qv::GameObject* hint = MakeRect(*panel, "Hint", kCentre, {0, -10}, {1000, 110});
+    Emboss(AddText(*hint, "TAP TO CONTINUE", 70, colors::kAccent));
+    hint->AddComponent<qv::Animator>(PulseController());
+    pause.panel = panel;
 }
 
 // ---- game over --------------------------------------------------------------------------
@@ -278,8 +316,12 @@ void BuildGameOverPage(qv::GameObject& root) {
     best->localScale = {0.01f, 0.01f, 0.01f};
     page.bestParent = best;
 
+    // The new best: the label over a slowly turning sunburst.
     qv::GameObject* high = MakeRect(root, "HighScoreLabel", kTop, {0, -770}, {800, 110});
-    Emboss(AddText(*high, "NEW BEST!", 84, colors::kAccent));
+    qv::GameObject* rays = MakeRect(*high, "Rays", kCentre, {0, 0}, {760, 760});
+    AddImage(*rays, content::art::RaysSprite(), colors::kAccent.WithAlpha(0.55f), false);
+    rays->AddComponent<qv::Animator>(SpinController());
+    Emboss(AddText(*MakeStretched(*high, "Text"), "NEW BEST!", 84, colors::kAccent));
     high->AddComponent<qv::Animator>(PulseController());
     high->SetActive(false);
     page.highScoreLabel = high;
@@ -308,6 +350,22 @@ void BuildGameOverPage(qv::GameObject& root) {
     AddImage(*homeIcon, art.home, colors::kWhite, false);
 
     BuildOfferRow(root, page);
+
+    // A new best's confetti, over everything on the page: from under the label, then from
+    // the two lower corners.
+    page.confetti.emplace_back(&MakeConfetti(root, "Confetti", {0, 190}, 60));
+    game::UIBurst& left = MakeConfetti(root, "ConfettiLeft", {-470, -700}, 40);
+    left.def.angleFrom = 55;
+    left.def.angleTo = 85;
+    left.def.speedMin = 1500;
+    left.def.speedMax = 2300;
+    game::UIBurst& right = MakeConfetti(root, "ConfettiRight", {470, -700}, 40);
+    right.def.angleFrom = 95;
+    right.def.angleTo = 125;
+    right.def.speedMin = 1500;
+    right.def.speedMax = 2300;
+    page.confetti.emplace_back(&left);
+    page.confetti.emplace_back(&right);
 }
 
 }  // namespace
@@ -330,6 +388,11 @@ qv::TemplateRef GameOverPageTemplate() {
 void BuildHud(qv::GameObject& canvasRoot) {
     const UiArt& art = Art();
     qv::GameObject* hud = MakeStretched(canvasRoot, "Hud");
+
+    // The red flash of a lost life, at the screen's edges, under the counters.
+    qv::GameObject* flash = MakeStretched(*hud, "HitFlash");
+    auto& hitFlash = hud->AddComponent<game::HitFlash>();
+    hitFlash.image = &AddImage(*flash, content::art::VignetteSprite(), qv::Color::Hex(0xff2a2a), false);
 
     // The coin counter: the number right-aligned at the group's origin, the icon laid out
     // to its left by character count. Its holder hides it on the store page, which has
@@ -356,6 +419,16 @@ void BuildHud(qv::GameObject& canvasRoot) {
     layout.text = &number;
     layout.textSize = kDigit;
     layout.xOffset = 8;
+
+    // Coins taken on the pitch fly up into the counter's icon.
+    qv::GameObject* flights = MakeStretched(*hud, "CoinFlights");
+    auto& flight = flights->AddComponent<game::CoinFlight>();
+    flight.target = icon;
+    for (int i = 0; i < 8; ++i) {
+        qv::GameObject* c = MakeRect(*flights, "FlyingCoin", kCentre, {0, 0}, {86, 86});
+        AddImage(*c, art.coinIcon, colors::kWhite, false);
+        flight.coins.emplace_back(c);
+    }
 
     qv::GameObject* lives = MakeRect(*hud, "Lives", {0, 1}, {60, -70}, {360, 100}, {0, 1});
     std::vector<qv::GameObject*> markers;  // index i: shown while more than i lives are left

@@ -5,14 +5,15 @@
 
 #include <functional>
 
+#include "content/effects.h"
 #include "content/pages.h"
 #include "content/tuning.h"
 #include "content/ui_kit.h"
 #include "core/constants.h"
 #include "economy/store_manager.h"
 #include "engine/render/animator.h"
-#include "engine/render/particles.h"
 #include "engine/storage/prefs.h"
+#include "hud/effects.h"
 #include "pages/gift_pages.h"
 #include "pages/revive.h"
 #include "pages/screens.h"
@@ -81,31 +82,6 @@ qv::GameObject* MakeGiftBox(qv::GameObject& parent, std::function<void()> onTap,
     return box;
 }
 
-// A one-shot burst, played by the page when the box has opened.
-qv::ParticleSystem& MakeBurst(qv::GameObject& parent, const char* name, qv::Color colour, int count) {
-    qv::GameObject* o = MakeRect(parent, name, kCentre, {0, 0}, {10, 10});
-    auto& ps = o->AddComponent<qv::ParticleSystem>();
-    ps.playOnAwake = false;
-    ps.main.looping = false;
-    ps.main.duration = 1.f;
-    ps.main.startLifetime = 0.8f;
-    ps.main.startLifetimeMax = 1.3f;
-    ps.main.startSpeed = 500.f;
-    ps.main.startSpeedMax = 900.f;
-    ps.main.startSize = 36.f;
-    ps.main.startSizeMax = 60.f;
-    ps.main.startColor = colour;
-    ps.main.gravityModifier = 60.f;
-    ps.main.maxParticles = count;
-    ps.emission.rateOverTime = 0;
-    ps.emission.bursts = {{0.f, count}};
-    ps.shape.type = qv::ParticleShapeType::Sphere;
-    ps.shape.radius = 40.f;
-    ps.endSizeFactor = 0.4f;
-    ps.endAlphaFactor = 0.f;
-    return ps;
-}
-
 qv::GameObject* MakePageRoot(qv::GameObject& canvasRoot, const char* name) {
     qv::GameObject* page = MakeStretched(canvasRoot, name);
     MakeBackdrop(*page, "Backdrop", kBackdrop, kBackdrop.a);  // opaque; blocks taps on the page below
@@ -159,7 +135,7 @@ void BuildFreeGiftPage(qv::GameObject& canvasRoot) {
                                colors::kWhite);
     page.tutorial = &hint.gameObject();
 
-    page.coinParticleSystem = &MakeBurst(*root, "CoinBurst", colors::kAccent, 40);
+    page.coinParticleSystem = &MakeCoinBurst(*root, "CoinBurst", {0, 40}, 28);
     page.backButton = MakeBack(*root, page);
     root->SetActive(false);
 }
@@ -201,7 +177,7 @@ void BuildCharacterGiftPage(qv::GameObject& canvasRoot) {
     page.UIGiftBoxHolder = holder;
     page.UIGiftBoxAnimator = animator;
 
-    page.particle = &MakeBurst(*root, "Burst", kRibbon, 50);
+    page.particle = &MakeSparkBurst(*root, "Burst", {0, 120}, 36);
     page.UIUseCoinButton = MakeButton(*root, "UseCoinButton", kBottom, {0, 430}, {560, 170}, "MORE COINS",
                                       colors::kGo, [h] {
                                           if (h) h->PurchasePopUp();

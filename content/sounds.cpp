@@ -665,7 +665,7 @@ qv::AudioClipRef WholeLoop(Loop which) {
     return l.whole();
 }
 
-NewSoundSources WireSoundManager(game::SoundManager& m) {
+void WireSoundManager(game::SoundManager& m) {
     const SoundClips& s = Sounds();
     Loops& loops = TheLoops();
     qv::GameObject& root = m.gameObject();
@@ -682,21 +682,19 @@ NewSoundSources WireSoundManager(game::SoundManager& m) {
     for (int i = 0; i < 3; ++i)
         m.perfects.push_back(AddSource(root, ("Perfect" + std::to_string(i + 1)).c_str(), s.perfects[i], 0.6f));
 
-    NewSoundSources n;
-    n.countdownBeat = AddSource(root, "CountdownSound", s.countdownBeat, 0.6f);
-    n.countdownGo = AddSource(root, "GoSound", s.countdownGo, 0.65f);
-    n.rewardOk = AddSource(root, "RewardOkSound", s.rewardOk, 0.6f);
-    n.giftTap = AddSource(root, "GiftTapSound", s.giftTap, 0.65f);
-    n.dialogClose = AddSource(root, "DialogCloseSound", s.dialogClose, 0.5f);
-    n.back = AddSource(root, "BackSound", s.back, 0.55f);
-    n.results = AddSource(root, "ResultsMusic", loops.results.current(), 0.45f, true);
+    m.countdownBeat = AddSource(root, "CountdownSound", s.countdownBeat, 0.6f);
+    m.countdownGo = AddSource(root, "GoSound", s.countdownGo, 0.65f);
+    m.rewardOk = AddSource(root, "RewardOkSound", s.rewardOk, 0.6f);
+    m.giftTap = AddSource(root, "GiftTapSound", s.giftTap, 0.65f);
+    m.dialogClose = AddSource(root, "DialogCloseSound", s.dialogClose, 0.5f);
+    m.back = AddSource(root, "BackSound", s.back, 0.55f);
+    m.results = AddSource(root, "ResultsMusic", loops.results.current(), 0.45f, true);
 
     if (!loops.main.whole() || !loops.results.whole()) {
         auto& synthesis = m.bg->gameObject().AddComponent<MusicSynthesis>();
         synthesis.main = m.bg;
-        synthesis.results = n.results;
+        synthesis.results = m.results;
     }
-    return n;
 }
 
 }  // namespace content

@@ -32,8 +32,8 @@
 // a second in), by a component on the music's object, which gives each source its whole
 // loop at a moment where the two sound the same: the music neither stops nor jumps.
 //
-// Sources: WireSoundManager makes one child of the manager's object per sound. Those
-// the manager has members for are set there; the others it returns, by name:
+// Sources: WireSoundManager makes one child of the manager's object per sound and sets
+// the manager's member of the same name; the newer ones, by object name:
 //   "CountdownSound" countdownBeat   "GoSound" countdownGo     "RewardOkSound" rewardOk
 //   "GiftTapSound" giftTap           "DialogCloseSound" dialogClose
 //   "BackSound" back                 "ResultsMusic" results (looping)
@@ -77,11 +77,7 @@ enum class Loop { Main, Results };
 // The whole loop, synthesising the rest of it at once if need be (tests, tools).
 qv::AudioClipRef WholeLoop(Loop which);
 
-// The sources for the sounds the manager has no member for yet (named above).
-struct NewSoundSources {
-    qv::Ref<qv::AudioSource> countdownBeat, countdownGo, rewardOk, giftTap, dialogClose, back, results;
-};
 // Adds the manager's audio sources as children of the manager's object.
-NewSoundSources WireSoundManager(game::SoundManager& manager);
+void WireSoundManager(game::SoundManager& manager);
 
 }  // namespace content

@@ -44,6 +44,12 @@ qv::SpriteRef GlintSprite();
 // ground, for tinting: rims around round UI pieces.
 qv::SpriteRef RingSprite();
 
+// Pictures of the HUD's effects (content/art/effects.cpp), white for tinting:
+// the screen's edges, clear in the middle and thickening into the corners (the hit flash);
+// a sunburst of soft rays round a clear centre (behind a new best).
+qv::SpriteRef VignetteSprite();
+qv::SpriteRef RaysSprite();
+
 
 // Parameters: int "EnemyFall" (1..4 falls), int "Dance" (1..5), trigger "Fall".
 // States: "Run" (default, looping), "Fall1".."Fall4", "Dance1".."Dance5", "PlayerFall".

@@ -76,6 +76,11 @@ public:
     // The game's buzz for a moment that matters (a life lost, a new best).
     void Vibrate(int milliseconds);
     int vibrations() const { return vibrations_; }
+    // The player went away: the front end was hidden or lost the focus (no frame runs
+    // until it is back). Front ends call NoteAway as they go; a game compares awayCount
+    // with the count it saw last, to pause what was going on when the player comes back.
+    void NoteAway() { ++awayCount_; }
+    uint64_t awayCount() const { return awayCount_; }
 
 private:
     Program();
@@ -90,6 +95,7 @@ private:
     bool quitRequested_ = false;
     int targetFrameRate_ = 60;
     int vibrations_ = 0;
+    uint64_t awayCount_ = 0;
 };
 
 // A value that lives for the whole run of the program and goes back to its initial value

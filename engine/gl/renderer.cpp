@@ -33,6 +33,7 @@ DrawState GLRenderer::Impl::StateOf(const Material& m, bool fog) {
     s.cull = !m.doubleSided;
     s.fog = fog;
     s.depthWrite = b.zWrite;
+    s.depthTest = b.zTest;
     if (b.mode == BlendMode::Cutout) s.cutoff = b.alphaCutoff;
     if (b.mode != BlendMode::Opaque && b.mode != BlendMode::Cutout) {
         s.blend = true;

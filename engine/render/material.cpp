@@ -102,6 +102,7 @@ BlendState Material::blend() const {
     BlendState b;
     if (HasProperty("_Cutoff")) b.alphaCutoff = GetFloat("_Cutoff");
     if (HasProperty("_ZWrite")) b.zWrite = GetInt("_ZWrite") != 0;
+    if (HasProperty("_ZTest")) b.zTest = GetInt("_ZTest") != 0;
     auto modeOf = [](BlendFactor s, BlendFactor d) {
         if (d == BlendFactor::Zero) return BlendMode::Opaque;
         if (d == BlendFactor::One) return BlendMode::Additive;

@@ -4,7 +4,9 @@
 //
 // Shader settings follow the usual lit-shader names: "_Color" is the main colour (the
 // `color` field), "_Mode" (0 opaque, 1 cutout, 2 fade, 3 transparent), "_SrcBlend" and
-// "_DstBlend" (BlendFactor values), "_ZWrite" (0/1), keywords such as "_ALPHABLEND_ON".
+// "_DstBlend" (BlendFactor values), "_ZWrite" (0/1), "_ZTest" (0: drawn over whatever is
+// nearer, as an overlay in the world; 1, or unset: depth-tested), keywords such as
+// "_ALPHABLEND_ON".
 // The GL renderer reads the result through blend(); numbers set with SetInt and SetFloat
 // share one table (GetInt truncates). Renderers hand out per-renderer copies (see
 // renderers.h); Clone makes such a copy explicitly. Main thread only.
@@ -41,6 +43,7 @@ struct BlendState {
     BlendFactor src = BlendFactor::One;
     BlendFactor dst = BlendFactor::Zero;
     bool zWrite = true;
+    bool zTest = true;
     float alphaCutoff = 0.5f;  // for Cutout
 };
 

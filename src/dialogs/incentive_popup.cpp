@@ -60,11 +60,15 @@ void IncentivePopUp::OpenCoinPopUp() {
 }
 
 void IncentivePopUp::ButtonAction() {
-    if (!isAnswered) StartToClose(onButton_, false);
+    if (isAnswered) return;
+    PlaySceneSound(*this, &SoundManager::rewardOk);
+    StartToClose(onButton_, false);
 }
 
 void IncentivePopUp::Cancel(bool isCoinPopUp) {
-    if (!isAnswered) StartToClose(onButton_, isCoinPopUp);
+    if (isAnswered) return;
+    PlaySceneSound(*this, &SoundManager::dialogClose);
+    StartToClose(onButton_, isCoinPopUp);
 }
 
 void IncentivePopUp::Close(Callback onClosed) { StartToClose(std::move(onClosed), false); }

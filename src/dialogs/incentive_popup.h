@@ -45,6 +45,7 @@ public:
     void Open(const std::string& detailsText, const std::string& buttonText, bool showCharacter, Callback onButton);
     void ShowCharacterHolder();
     void OpenCoinPopUp();
+    // The box's button (the reward's OK sound) and its close button (the close sound).
     void ButtonAction();
     void Cancel(bool isCoinPopUp);
     void Close(Callback onClosed);

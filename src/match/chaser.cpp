@@ -17,7 +17,7 @@ void Chaser::OnCreate() {
 }
 
 void Chaser::OnUpdate() {
-    if (footballer_->fallen || state_->over()) return;
+    if (footballer_->fallen || state_->over() || state_->paused()) return;
     const qv::GameObject& player = *opponents_->targetPlayer;
     qv::GameObject& self = gameObject();
     float dt = qv::Time::deltaTime();

@@ -1,6 +1,6 @@
 #pragma once
 // Match gameplay: an opponent's chase. Each frame an opponent that stands and a match
-// that is not lost: it runs along its own facing at a speed eased toward its aim and turns
+// that is neither lost nor paused: it runs along its own facing at a speed eased toward its aim and turns
 // toward the player (steering.h, the same at any frame rate). The aim is ChaserDef's slow
 // speed while its heading differs from the player's by more than headingGap (the length of
 // the difference of the two facings, 0..2), the fast speed when they run the same way.

@@ -16,7 +16,7 @@ void CoinController::OnCreate() {
 }
 
 void CoinController::OnUpdate() {
-    if (currentCoin >= def.maxCoins || !state_->inPlay()) return;
+    if (currentCoin >= def.maxCoins || !state_->running()) return;
     if (availableCoinPositions.empty()) return;
     size_t i = size_t(qv::Random::Range(0, int(availableCoinPositions.size())));
     qv::Ref<qv::GameObject> place = availableCoinPositions[i];

@@ -1,5 +1,5 @@
 #pragma once
-// Match gameplay: coins on the pitch. During play CoinController keeps CoinDef::maxCoins
+// Match gameplay: coins on the pitch. During play (not while it is paused) CoinController keeps CoinDef::maxCoins
 // coins out, one new coin per frame on a randomly drawn free place. A coin goes back when
 // the player takes it or is more than CoinDef::leaveDistance units away from him; its place
 // becomes free again.

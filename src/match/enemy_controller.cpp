@@ -18,7 +18,7 @@ void EnemyController::OnCreate() {
 }
 
 void EnemyController::OnUpdate() {
-    if (!state_->inPlay()) return;
+    if (!state_->running()) return;
     if (currentEnemy < def.minEnemyCount || currentInterval > def.spawnInterval) SpawnEnemy();
     // Compared with the interval itself, so the wait between spawns is interval² seconds.
     currentInterval += qv::Time::deltaTime() / def.spawnInterval;

@@ -1,5 +1,5 @@
 #pragma once
-// Match gameplay: the opponents. During play EnemyController takes opponents from its pool
+// Match gameplay: the opponents. During play (not while it is paused) EnemyController takes opponents from its pool
 // and puts them at random spawn points: one per frame until EnemyDef::minEnemyCount are
 // up, then one whenever the spawn counter passes EnemyDef::spawnInterval (the counter
 // grows by frame time / interval, so the wait is interval squared seconds). Each spawn is

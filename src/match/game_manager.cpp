@@ -16,6 +16,7 @@ void GameManager::OnStart() {
 void GameManager::DoReset() {
     MatchState& s = *state_;
     s.phase_ = MatchState::Phase::Menu;
+    s.paused_ = false;
     s.resultsShown_ = false;
     s.storePageShown_ = false;
     OnReset.Raise();
@@ -35,6 +36,7 @@ void GameManager::DoPlay() {
 void GameManager::DoGameOver() {
     state_->phase_ = MatchState::Phase::GameOver;
     state_->countdownBegun_ = false;
+    state_->paused_ = false;
     OnGameOver.Raise();
     AnalyticsService::ReportToFacebook(AnalyticsService::GAME_OVER_SCENE);
 }
@@ -66,5 +68,11 @@ bool GameManager::SettleRevive() {
 }
 
 void GameManager::ShowResults() { state_->resultsShown_ = true; }
+
+void GameManager::Pause() {
+    if (state_->inPlay()) state_->paused_ = true;
+}
+
+void GameManager::Resume() { state_->paused_ = false; }
 
 }  // namespace game

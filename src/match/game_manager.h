@@ -57,6 +57,10 @@ public:
     bool SettleRevive();
     // The game-over page shows its results.
     void ShowResults();
+    // The match stands still (the pause button; the window came back from the background)
+    // and goes on again. Pause does nothing outside play; a pause ends with the match.
+    void Pause();
+    void Resume();
 
 private:
     qv::Ref<MatchState> state_;

@@ -8,7 +8,9 @@
 //
 // Beside the phase it keeps: whether the match on the pitch is a revived one (it gets no
 // second revive), whether the game-over page shows its results, whether the game-play
-// page's countdown has begun, whether the store page is up, and the score.
+// page's countdown has begun, whether the store page is up, whether play is paused (the
+// match stands still: nobody moves, nothing comes on, no time points; it is still the
+// Play phase), and the score.
 //
 // Lifetime: the state lasts for the whole run of the program, across the scene reloads of
 // a replay, a revive and leaving the store (a revive relies on that), and a relaunch
@@ -45,6 +47,10 @@ public:
     bool resultsShown() const { return resultsShown_; }
     // The game-play page's countdown has begun; cleared at game over.
     bool countdownBegun() const { return countdownBegun_; }
+    // Play is paused (only ever during the Play phase).
+    bool paused() const { return paused_; }
+    // The match moves on: in play and not paused.
+    bool running() const { return phase_ == Phase::Play && !paused_; }
     int score() const { return score_; }
 
 private:
@@ -56,6 +62,7 @@ private:
     bool revived_ = false;
     bool resultsShown_ = false;
     bool countdownBegun_ = false;
+    bool paused_ = false;
     int score_ = 0;
 };
 

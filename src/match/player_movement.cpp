@@ -11,7 +11,7 @@ namespace game {
 void PlayerMovement::OnCreate() { state_ = &Needed<MatchState>(*this, "PlayerMovement", "MatchState"); }
 
 void PlayerMovement::OnUpdate() {
-    if (state_->over() || state_->storePageShown()) return;
+    if (state_->over() || state_->storePageShown() || state_->paused()) return;
     qv::GameObject& self = gameObject();
     float dt = qv::Time::deltaTime();
     // The move uses last frame's facing; the new facing shows next frame.

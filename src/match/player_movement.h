@@ -3,8 +3,8 @@
 // facing at MovementDef::speed and turns toward the joystick's direction (steering.h: a
 // steer of at most `speed` radians per second, eased by turnEase, so that a large turn goes
 // at `speed` x (1/60 s) / turnEase radians per second at any frame rate); the move uses
-// the previous frame's facing. He stands still after game over and while the store page
-// is up.
+// the previous frame's facing. He stands still after game over, while the store page is
+// up and while play is paused.
 //
 // Wiring: needs the scene's MatchState (checked when created). `joystick` is optional: it
 // is set when the game-play page makes its joystick, and without it he runs straight on.

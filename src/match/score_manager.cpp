@@ -12,7 +12,7 @@ namespace game {
 void ScoreManager::OnCreate() { state_ = &Needed<MatchState>(*this, "ScoreManager", "MatchState"); }
 
 void ScoreManager::OnUpdate() {
-    if (!state_->inPlay()) return;
+    if (!state_->running()) return;
     // A point on the first frame after a full second has gathered; that frame's time is
     // not added and any excess over the second is dropped.
     if (dt < def.secondsPerPoint) {

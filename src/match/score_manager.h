@@ -1,5 +1,6 @@
 #pragma once
-// Match gameplay: the score. It gains a point for each second of play and what the contact
+// Match gameplay: the score. It gains a point for each second of play (paused play does
+// not count) and what the contact
 // rules award (two opponents meeting); at game over, when the game-over page shows its
 // results, a score above the stored best becomes the best ("best_score_key") and is
 // posted to the leaderboard, and one above ScoreDef::celebrateAbove is to be celebrated.

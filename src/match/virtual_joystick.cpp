@@ -11,6 +11,7 @@ namespace game {
 void VirtualJoystick::OnStart() {
     mainCam = qv::Camera::main();
     inputDirection_ = {};
+    if (jstick) rest_ = jstick->localPosition;
 }
 
 uint8_t VirtualJoystick::pointerEvents() const {
@@ -49,6 +50,7 @@ void VirtualJoystick::OnDrag(qv::PointerEventData& e) {
 
 void VirtualJoystick::OnPointerUp(qv::PointerEventData&) {
     inputDirection_ = {};
+    if (returnOnRelease && jstick) jstick->localPosition = rest_;
     if (jsImg)
         if (qv::RectTransform* knob = jsImg->rectTransform()) knob->SetAnchoredPosition({0, 0});
 }

@@ -7,8 +7,8 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/render/animator.h"
-#include "engine/render/particles.h"
 #include "engine/ui/graphic.h"
+#include "hud/effects.h"
 #include "hud/hud.h"
 #include "pages/incentive_service.h"
 #include "sound/sound_manager.h"
@@ -61,6 +61,7 @@ void UIFreeGift::OpenGiftBox() {
     // One gift per showing: a tap during the opening, or after it, pays nothing more.
     if (!isToClose || isOpened) return;
     isOpened = true;
+    PlaySceneSound(*this, &SoundManager::giftTap);
     StartRoutine(Opening());
 }
 
@@ -113,6 +114,7 @@ qv::Routine UICharacterGift::Arrival() {
 void UICharacterGift::OpenGiftBox() {
     if (!isToClose) return;
     isToClose = false;
+    PlaySceneSound(*this, &SoundManager::giftTap);
     StartRoutine(Opening());
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The two gift pages: the free coin gift (a box drops in, opens on a tap and pays a coin
 // amount from its table) and the character gift (a showcase bounces in beside a box that
-// moves to the centre, grows and opens with a burst). While either page is up the in-game
-// coin counter is hidden. A page is shown by switching its object on; it counts as shown
+// moves to the centre, grows and opens with a burst). The tap is heard at once (giftTap),
+// the opening a second later (celebrate), with its burst of coins or sparks thrown over
+// the page. While either page is up the in-game coin counter is hidden. A page is shown by switching its object on; it counts as shown
 // while it is enabled in an active hierarchy.
 //
 // Wiring: the wallet, the coin counter and the sound manager are looked up when used
@@ -14,11 +15,12 @@
 
 namespace qv {
 class Animator;
-class ParticleSystem;
 class Text;
 }  // namespace qv
 
 namespace game {
+
+class UIBurst;
 
 struct GiftDef {
     std::vector<int> values{20, 20};  // coin amounts, one drawn per opened box
@@ -32,7 +34,7 @@ public:
     qv::Ref<qv::GameObject> UIGiftBox;
     qv::Ref<qv::GameObject> UIGiftBoxHolder;
     qv::Ref<qv::Text> UIGiftValue;
-    qv::Ref<qv::ParticleSystem> coinParticleSystem;
+    qv::Ref<UIBurst> coinParticleSystem;  // the coin burst
     qv::Ref<qv::Animator> UIGiftBoxAnimator;
 
     void OnEnable() override;
@@ -56,7 +58,7 @@ public:
     qv::Ref<qv::GameObject> UIGiftBox;
     qv::Ref<qv::GameObject> UIGiftBoxHolder;
     qv::Ref<qv::Animator> UIGiftBoxAnimator;
-    qv::Ref<qv::ParticleSystem> particle;
+    qv::Ref<UIBurst> particle;  // the burst when the box has opened
 
     void OnEnable() override;
     void OpenGiftBox();

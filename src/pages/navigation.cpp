@@ -11,6 +11,7 @@
 #include "engine/ui/ui.h"
 #include "match/match_state.h"
 #include "pages/page_manager.h"
+#include "sound/sound_manager.h"
 #include "util/actions.h"
 
 namespace game {
@@ -51,29 +52,31 @@ qv::Routine Navigation::Unloading() {
 }
 
 void Navigation::OnUpdate() {
-    if (world().input().keyWentDown(qv::Key::Escape)) Back();
+    if (world().input().keyWentDown(qv::Key::Escape) && Back()) PlaySceneSound(*this, &SoundManager::back);
 }
 
-void Navigation::Back() {
+bool Navigation::Back() {
     qv::World& w = world();
     if (PopUp* pop = w.First<PopUp>(); pop && pop->isOpen) {
         pop->Close(nullptr);
-        return;
+        return true;
     }
     if (IncentivePopUp* inc = w.First<IncentivePopUp>(); inc && inc->isOpen) {
         inc->StartToClose([](bool) {}, false);
-        return;
+        return true;
     }
     PageManager* pages = w.First<PageManager>();
     if (pages && pages->currentActivePage && pages->purchasePrefab &&
         pages->currentActivePage->name() == pages->purchasePrefab->name) {
         LoadScene(0, true);
-        return;
+        return true;
     }
-    if (const MatchState* state = w.First<MatchState>(); state && state->inPlay()) return;
-    if (PopUp* pop = w.First<PopUp>())
-        pop->Open("", "ARE YOU SURE YOU WANT TO EXIT??", "YES", "NO", false,
-                  [](bool) { qv::Program::Get().Quit(); }, [](bool) {});
+    if (const MatchState* state = w.First<MatchState>(); state && state->inPlay()) return false;
+    PopUp* pop = w.First<PopUp>();
+    if (!pop) return false;
+    pop->Open("", "ARE YOU SURE YOU WANT TO EXIT??", "YES", "NO", false, [](bool) { qv::Program::Get().Quit(); },
+              [](bool) {});
+    return true;
 }
 
 void Fading::OnUpdate() {

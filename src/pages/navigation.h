@@ -3,7 +3,8 @@
 // and fades it out after the load (the navigation's object survives loads so the panel
 // covers the whole reload). Also owns the back key: it closes a dialog, leaves the store,
 // is ignored during play, or asks whether to quit. What the back key acts on is looked up
-// in the scene of the moment (each is optional). Fading is offered for a fade drawn over
+// in the scene of the moment (each is optional); the key is heard (the back sound)
+// whenever it does something. Fading is offered for a fade drawn over
 // the scene; the game's scene does not place it.
 //
 // Wiring: canvas and panel are required (checked when created).
@@ -30,8 +31,9 @@ public:
 
     // Loads scene `level` (the game has one: 0). Ignored while a load is under way.
     void LoadScene(int level, bool isToAnimate);
-    // Reacts to the back key (also the store's back button).
-    void Back();
+    // Reacts to the back key (also the store's back button). False when it did nothing
+    // (during play).
+    bool Back();
     // Fades the panel out and ends the load (for scenes without auto-hide).
     void EndLoad();  // the game's navigation hides its panel itself (autoHideLoadingPanel)
     bool loading() const { return isLoading; }

@@ -7,6 +7,7 @@
 #include "engine/render/animator.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
+#include "hud/effects.h"
 #include "hud/hud.h"
 #include "match/game_manager.h"
 #include "match/match_state.h"
@@ -139,6 +140,7 @@ void UIGamePlay::OnExit() { AnswerOnce(onExited); }
 void UIGamePlay::CountDown(const std::string& value) {
     manager_->CountdownBegan();
     if (countDownText) countDownText->text = value;
+    PlaySceneSound(*this, value == goText ? &SoundManager::countdownGo : &SoundManager::countdownBeat);
 }
 
 // ---- UIGameOver --------------------------------------------------------------------------
@@ -185,12 +187,62 @@ void UIGameOver::ShowGameOverMenu() {
             c.SetActive(true);
             qv::Tween::Scale(&c, qv::Vec3::One(), 0.3f);
         }
+        if (!confetti.empty()) StartRoutine(ThrowConfetti());
     }
     scores->ShowScore(score.score());
     scores->ShowBest(ScoreManager::GetBestScore());
     if (RateService* rs = world().First<RateService>())
         if (rs->IsToShowDailyRating()) rs->ShowRatingPopUp();
     if (IncentiveService* is = world().First<IncentiveService>()) is->CheckOffer();
+}
+
+qv::Routine UIGameOver::ThrowConfetti() {
+    for (const qv::Ref<UIBurst>& burst : confetti) {
+        if (burst) burst->Play();
+        co_await qv::WaitSeconds(0.2);
+    }
+}
+
+// ---- UIPause -----------------------------------------------------------------------------
+
+void UIPause::OnCreate() {
+    Required(*this, "UIPause", panel, "panel");
+    manager_ = &Needed<GameManager>(*this, "UIPause", "GameManager");
+    away_ = qv::Program::Get().awayCount();
+    panel->SetActive(false);
+}
+
+void UIPause::OnUpdate() {
+    const uint64_t away = qv::Program::Get().awayCount();
+    if (away != away_) {
+        away_ = away;
+        if (manager_->state().inPlay() && !manager_->state().paused()) {
+            manager_->Pause();
+            Show(true);
+        }
+    }
+    // The match may have ended or been resumed by someone else.
+    if (panel->activeSelf() && !manager_->state().paused()) Show(false);
+}
+
+void UIPause::Pause() {
+    if (!manager_->state().inPlay() || manager_->state().paused()) return;
+    PlaySceneSound(*this, &SoundManager::button);
+    manager_->Pause();
+    Show(true);
+}
+
+void UIPause::Continue() {
+    if (!manager_->state().paused()) return;
+    PlaySceneSound(*this, &SoundManager::button);
+    manager_->Resume();
+    Show(false);
+}
+
+void UIPause::Show(bool paused) {
+    panel->SetActive(paused);
+    if (button) button->SetActive(!paused);
+    if (countdown) countdown->speed = paused ? 0.f : 1.f;
 }
 
 // ---- UISound -----------------------------------------------------------------------------

@@ -4,19 +4,28 @@
 //
 //   UIMenu      the menu: its settings group slides in over the main buttons; its exit
 //               animation ends with "OnExit" (skipped after a revive: play comes at once)
-//   UIGamePlay  the game-play page: its countdown's events ("CountDown") show the numbers
-//               and tell the game manager the countdown has begun; at game over it plays
-//               its exit, which ends with "OnExit"
+//   UIGamePlay  the game-play page: its countdown's events ("CountDown") show the numbers,
+//               each with its beat (the last, goText, with the go sound), and tell the
+//               game manager the countdown has begun; at game over it plays its exit,
+//               which ends with "OnExit"
 //   UIGameOver  the game-over page: offers the revive when the match was not revived and
 //               a video is ready, and otherwise (or once the countdown ends) shows its
-//               results: the best score recorded and celebrated, the rating prompt, the
-//               offers and the replay button
+//               results: the best score recorded and celebrated (the label, the sound,
+//               the buzz, the confetti thrown one burst after another), the rating
+//               prompt, the offers and the replay button
+//   UIPause     the game-play page's pause: the pause button stops the match and shows
+//               the pause panel, and so does the player's return to the game mid-match
+//               (the front end was hidden or lost the focus: Program::awayCount), so
+//               the match never goes on under a thumb that was not on the screen; a tap
+//               on the panel goes on. While paused the page's countdown holds.
 //   UISound     the sound button's icon, following the sound switch
 //
 // Wiring: the screens need the scene's GameManager (checked when created); their own
 // objects' fields listed as required in each class. The sound manager, the rating prompt,
 // the offer row and the celebration are optional.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/types.h"
 #include "engine/core/object.h"
@@ -34,6 +43,7 @@ class HorizontalLayoutGroup;
 namespace game {
 
 class GameManager;
+class UIBurst;
 class UIGameOverScore;
 
 class UIMenu : public qv::Component, public PageScreen {
@@ -61,6 +71,7 @@ class UIGamePlay : public qv::Component, public PageScreen {
 public:
     qv::Ref<qv::Text> countDownText;  // optional
     qv::Ref<qv::Animator> anim;       // required: its exit animation answers the hide
+    std::string goText = "GO!";       // the countdown's last word
     Callback onExited;
 
     UIGamePlay();
@@ -84,6 +95,7 @@ public:
     qv::Ref<qv::HorizontalLayoutGroup> incentiveHorizontalGroup;
     qv::Ref<qv::Animator> anim;
     qv::Ref<UIGameOverScore> scores;  // required: the page's score labels
+    std::vector<qv::Ref<UIBurst>> confetti;  // optional: a new best's bursts, 0.2 s apart
     bool menuShown = false;  // the full menu has been shown (for the driver's state)
 
     void OnCreate() override;
@@ -94,7 +106,25 @@ public:
     }
 
 private:
+    qv::Routine ThrowConfetti();
     qv::Ref<GameManager> manager_;
+};
+
+class UIPause : public qv::Component {
+public:
+    qv::Ref<qv::GameObject> panel;   // required: over the whole page, a tap on it goes on
+    qv::Ref<qv::GameObject> button;  // optional: the pause button, hidden while paused
+    qv::Ref<qv::Animator> countdown;  // optional: the page's animator, held while paused
+
+    void OnCreate() override;
+    void OnUpdate() override;
+    void Pause();     // the pause button (nothing outside play)
+    void Continue();  // a tap on the panel
+
+private:
+    void Show(bool paused);
+    qv::Ref<GameManager> manager_;
+    uint64_t away_ = 0;
 };
 
 class UISound : public qv::Component {

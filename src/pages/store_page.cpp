@@ -48,7 +48,9 @@ void UIPurchase::OnEnable() {
         this);
     pm.OnBought.Add(
         [self](ItemInfo*) {
-            if (self) PlaySceneSound(*self, &SoundManager::celebrate);
+            if (!self) return;
+            PlaySceneSound(*self, &SoundManager::celebrate);
+            self->justBought = true;
         },
         this);
     for (auto* carousel : {&bodyScrollSnapLayoutGroup, &shoeScrollSnapLayoutGroup, &shirtScrollSnapLayoutGroup,
@@ -125,6 +127,7 @@ void UIPurchase::HideAllItemCarousels() {
 }
 
 void UIPurchase::OnCategorySelected(qv::GameObject* entry) {
+    PlaySceneSound(*this, &SoundManager::button);
     HideAllItemCarousels();
     if (!entry) return;
     if (auto* view = entry->GetComponent<UICategoryView>())
@@ -137,10 +140,13 @@ void UIPurchase::OnItemSelected(qv::GameObject* item) {
 }
 
 void UIPurchase::OnSelectItem(ItemInfo* info, bool notEnoughCurrency) {
-    if (notEnoughCurrency)
+    if (notEnoughCurrency) {
         NotEnoughVC();
-    else
-        Select(info);
+        return;
+    }
+    if (!justBought) PlaySceneSound(*this, &SoundManager::button);
+    justBought = false;
+    Select(info);
 }
 
 void UIPurchase::Select(ItemInfo* /*info*/) {

@@ -6,7 +6,8 @@
 // categories and, one at a time, the carousel of items of the chosen category, the coin
 // counter and a background showing the chosen stadium over a slowly drifting texture.
 // Scrolling onto an owned item selects it at once; a locked item is bought by a tap
-// (ItemInfo::Select), and a purchase is celebrated with a sound. Each showing of the page
+// (ItemInfo::Select), and a purchase is celebrated with a sound; every other choice (a
+// category, an owned item) clicks. Each showing of the page
 // is a fresh copy of the "StorePage" template; once made it tells the game manager, which
 // keeps the footballer standing and the play button idle until the scene reloads. The
 // page answers the page manager's hide request at once, with no closing animation.
@@ -50,6 +51,7 @@ public:
     qv::Ref<ScrollSnapLayoutGroup> stadiumScrollSnapLayoutGroup, shirtScrollSnapLayoutGroup,
         bodyScrollSnapLayoutGroup, shoeScrollSnapLayoutGroup, shocksScrollSnapLayoutGroup,
         hairScrollSnapLayoutGroup, pantScrollSnapLayoutGroup;
+    bool justBought = false;  // the selection being announced is a purchase (celebrated instead)
 
     void OnCreate() override;
     void OnEnable() override;

@@ -23,7 +23,7 @@ void SoundManager::OnCreate() {
         this);
     match->OnGameOver.Add(
         [self] {
-            if (self) self->StopBG(self->bg.get());
+            if (self && self->isActiveAndEnabled()) self->StartRoutine(self->ToResults());
         },
         this);
 }
@@ -49,6 +49,7 @@ void SoundManager::ToggleSound(const Callback& onSwitched) {
         qv::Prefs::SetInt(keys::kSoundOff, 1);
         if (onSwitched) onSwitched(false);
         if (bg) bg->Stop();
+        if (results) results->Stop();
     } else {
         isSound = true;
         qv::Prefs::SetInt(keys::kSoundOff, 0);
@@ -61,6 +62,11 @@ void SoundManager::ToggleSound(const Callback& onSwitched) {
 void SoundManager::StopBG(qv::AudioSource* s) {
     if (!s || !isActiveAndEnabled()) return;
     StartRoutine(IE_StopBG(qv::Ref<qv::AudioSource>(s)));
+}
+
+qv::Routine SoundManager::ToResults() {
+    if (bg) co_await StartRoutine(IE_StopBG(bg));
+    PlaySound(results.get());
 }
 
 qv::Routine SoundManager::IE_StopBG(qv::Ref<qv::AudioSource> s) {

@@ -3,7 +3,10 @@
 // owner of the sound switch (remembered across runs under "isSound": 0 on, 1 off, read
 // again whenever a scene starts). Every other part plays a sound by handing one of the
 // manager's sources to PlaySound (or PlaySceneSound); the switch is tested there. The
-// music follows the match: it plays from each scene's start and winds down at game over.
+// music follows the match: the main loop (bg) plays from each scene's start and winds
+// down at game over; as soon as it has stopped, the calmer results loop takes over for
+// the game-over page and the gift pages over it, until the next scene (a replay, the
+// home button) starts the main loop again. The switch silences both.
 //
 // Wiring: the scene's GameManager, whose match the music follows, is optional (a manager
 // on its own plays what it is given). The "perfect" sequence, ChangePitch and the Sound
@@ -24,6 +27,9 @@ namespace game {
 class SoundManager : public qv::Component {
 public:
     qv::Ref<qv::AudioSource> button, coin, bg, point, warning, celebrate, notEnoughVC, popUp, unlock;
+    // The countdown's beats ("3", "2", "1") and its "GO!"; the reward dialog's OK; a gift
+    // box tapped; a dialog closed; the back key; the results loop (all optional).
+    qv::Ref<qv::AudioSource> countdownBeat, countdownGo, rewardOk, giftTap, dialogClose, back, results;
     std::vector<qv::Ref<qv::AudioSource>> perfects;
     int index = 0;
     // The sound switch: true when sound is on.
@@ -46,6 +52,7 @@ public:
 
 private:
     qv::Routine IE_StopBG(qv::Ref<qv::AudioSource> s);
+    qv::Routine ToResults();
 };
 
 // Plays one of the scene's sounds (`&SoundManager::button`) through its sound manager;

@@ -13,6 +13,7 @@
 #include "match/player_controller.h"
 #include "sound/sound_manager.h"
 #include "util/object_pool.h"
+#include "view/camera_controller.h"
 #include "view/footballer_view.h"
 
 namespace game {
@@ -123,6 +124,8 @@ void MatchFeedback::OnCreate() {
         [self](int left) {
             if (!self) return;
             qv::Program::Get().Vibrate(self->buzz.lifeLostMs);
+            if (CameraController* camera = self->world().First<CameraController>())
+                camera->Shake(self->jolt.amplitude * (left > 0 ? 1.f : self->jolt.last), self->jolt.seconds);
             if (left > 0) self->ShowLabel(1, self->lives_->footballer->gameObject().position());
         },
         this);

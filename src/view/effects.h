@@ -4,10 +4,12 @@
 // contact rule acts or a life is lost:
 //   two opponents meet   "+2" where they met; the opponent's own dodge sound, the point sound
 //   an opponent hits     the warning sound
-//   a life is lost       "-1" over the player (not for the last life: he falls instead)
+//   a life is lost       "-1" over the player (not for the last life: he falls instead);
+//                        the camera jolts (harder for the last life)
 //   a coin is taken      the coin sound, "+1" over the player
 // and the phone's buzz (where it has one) for a lost life and a new best.
-// Sounds go through the scene's sound manager when there is one (optional).
+// Sounds go through the scene's sound manager, the jolt through the scene's camera
+// controller, when there are (both optional).
 //
 // Wiring: MatchFeedback needs `labels` (a pool of the three label templates, in that
 // order: meeting, life, coin) and the scene's ContactRules and PlayerController, checked
@@ -69,10 +71,19 @@ struct BuzzDef {
     int newBestMs = 60;
 };
 
+// The camera's jolt for a lost life: world units, seconds; the last life's is `last` times
+// as strong.
+struct JoltDef {
+    float amplitude = 0.35f;
+    float seconds = 0.4f;
+    float last = 1.6f;
+};
+
 class MatchFeedback : public qv::Component {
 public:
     qv::Ref<ObjectPool> labels;
     BuzzDef buzz;
+    JoltDef jolt;
 
     void OnCreate() override;
 

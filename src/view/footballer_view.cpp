@@ -90,6 +90,11 @@ void FootballerView::OnStart() {
 }
 
 void FootballerView::OnUpdate() {
+    if (state_->paused() != still_) {
+        still_ = state_->paused();
+        anim->speed = still_ ? 0.f : 1.f;
+        if (ball) ball->SetEnabled(!still_);
+    }
     if (footballer_->isOpponent && state_->over() && !isToDance) {
         isToDance = true;
         anim->SetInteger("Dance", qv::Random::Range(1, 6));

@@ -7,7 +7,8 @@
 //     chose, whose shirt is never the player's, and each gets a random hair and skin;
 //   - the animations: a fallen opponent plays the fall it was given, every opponent
 //     dances once when the match is lost, and the player falls at his last life while
-//     the ball at his feet winds its spin down over a second.
+//     the ball at his feet winds its spin down over a second; while play is paused
+//     every footballer holds still in mid-stride and the ball stops spinning.
 //
 // Wiring: a FootballerView needs the Footballer on its object, its three model fields
 // (body, hair, animator) and the scene's MatchState; an opponent's also the scene's
@@ -57,6 +58,7 @@ public:
 
 private:
     qv::Routine SlowDownBall();
+    bool still_ = false;  // held still for a pause
     qv::Ref<Footballer> footballer_;
     qv::Ref<MatchState> state_;
 };

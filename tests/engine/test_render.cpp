@@ -76,6 +76,7 @@ TEST_CASE("render: material settings by name, clone and derived blending") {
     CHECK(m->mainTextureOffset.y == doctest::Approx(-0.5f));
     CHECK(m->blend().mode == BlendMode::Opaque);
     CHECK(m->blend().zWrite);
+    CHECK(m->blend().zTest);
 
     // The switch to blended transparency the game's helper performs.
     m->SetFloat("_Mode", 2);
@@ -91,6 +92,11 @@ TEST_CASE("render: material settings by name, clone and derived blending") {
     CHECK(b.src == BlendFactor::SrcAlpha);
     CHECK(b.dst == BlendFactor::OneMinusSrcAlpha);
     CHECK_FALSE(b.zWrite);
+    CHECK(b.zTest);
+    m->SetInt("_ZTest", 0);
+    CHECK_FALSE(m->blend().zTest);
+    m->SetInt("_ZTest", 1);
+    CHECK(m->blend().zTest);
     CHECK(m->IsKeywordEnabled("_ALPHABLEND_ON"));
     CHECK_FALSE(m->IsKeywordEnabled("_ALPHATEST_ON"));
 

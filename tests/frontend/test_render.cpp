@@ -415,6 +415,33 @@ TEST_CASE("blob shadows darken the ground under objects, fade as they rise, neve
     CHECK(at(0.5f, 0).g < 0.3f);                               // which lies round its foot
 }
 
+TEST_CASE("a material without the depth test draws over what is nearer, in its queue's turn") {
+    // A red quad behind a green one: depth-tested it is hidden; with "_ZTest" 0 in the
+    // overlay queue it covers the green, as the match's labels cover the heads in front.
+    for (const bool overlay : {false, true}) {
+        CAPTURE(overlay);
+        World w;
+        OrthoCamera(w, Color(0, 0, 0));
+        GameObject* front = w.CreateObject("Front");
+        front->localPosition = {0, 0, -2};
+        front->AddComponent<MeshFilter>(shapes::Quad(4, 4));
+        auto green = Material::Make("front", Color(0, 1, 0));
+        green->lit = false;
+        front->AddComponent<MeshRenderer>().SetSharedMaterial(green);
+        GameObject* back = w.CreateObject("Back");
+        back->localPosition = {0, 0, 2};
+        back->AddComponent<MeshFilter>(shapes::Quad(2, 2));
+        auto red = Material::Make("back", Color(1, 0, 0));
+        red->lit = false;
+        red->renderQueue = render_queue::kOverlay;
+        if (overlay) red->SetInt("_ZTest", 0);
+        back->AddComponent<MeshRenderer>().SetSharedMaterial(red);
+        Picture p = Render(w, 1);
+        CHECK(Near(p.At(50, 50), overlay ? Color(1, 0, 0) : Color(0, 1, 0), 0.02f));
+        CHECK(Near(p.At(34, 50), Color(0, 1, 0), 0.02f));
+    }
+}
+
 TEST_CASE("in fog, what adds light fades to adding nothing") {
     // A white additive quad half way into the fog, over black, in green fog: it adds half
     // its white; past the fog's end it adds nothing (not the fog's green).

@@ -469,6 +469,8 @@ struct GameScene {
         auto& sound = root->AddComponent<game::SoundManager>();
         sound.bg = &w.MakeSource("Music", 30, true);
         sound.bg->gameObject().SetParent(root);
+        sound.results = &w.MakeSource("ResultsMusic", 30, true);
+        sound.results->gameObject().SetParent(root);
         for (int i = 0; i < 3; ++i) sound.perfects.emplace_back(&w.MakeSource("Perfect" + std::to_string(i)));
         root->AddComponent<game::ScoreManager>();
         BuildNavigation(w);
@@ -577,8 +579,10 @@ TEST_CASE("game manager: play, game over and replay move the state and the pages
     CHECK(s.flags(false, true));
     double tOver = w.Until([&] { return s.page() == "GameOverPage"; });
     CHECK(About(tOver, 0.3, 3));  // the game-play page's exit, started by the trigger
+    CHECK_FALSE(s.sound().results->isPlaying());
     w.Seconds(0.5);
     CHECK_FALSE(s.sound().bg->isPlaying());  // wound down
+    CHECK(s.sound().results->isPlaying());   // and the results loop took over
     CHECK(s.state().resultsShown());         // no video loaded: the results at once
 
     int loads = w.world.scenesLoaded();
@@ -590,6 +594,7 @@ TEST_CASE("game manager: play, game over and replay move the state and the pages
     CHECK(s.state().score() == 0);
     CHECK(s.page() == "MenuPage");
     CHECK(s.sound().bg->isPlaying());
+    CHECK_FALSE(s.sound().results->isPlaying());
     CHECK_FALSE(s.state().resultsShown());
     w.Seconds(2);
     CHECK(w.world.scenesLoaded() == loads + 1);

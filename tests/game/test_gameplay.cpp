@@ -16,6 +16,7 @@
 #include "content/tuning.h"
 #include "core/constants.h"
 #include "engine/core/program.h"
+#include "engine/core/random.h"
 #include "engine/core/template.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
@@ -1095,6 +1096,97 @@ TEST_CASE("camera: the view eases by frame time / 0.2 of the gap toward its aim;
     CHECK(rig->position() == Vec3(-4, 0, 9));
 }
 
+TEST_CASE("camera: swings round from the menu's pose to the match's; a revived match starts there; jolts settle") {
+    struct Rig {
+        qvtest::TestWorld m{"camera-poses", 1.0 / 64};
+        qv::GameObject* target;
+        qv::GameObject* eye;
+        qv::Camera* cam;
+        CameraController* cc;
+        explicit Rig(bool revived) {
+            m.Manager();
+            if (revived) m.Get<GameManager>().DoPlay();
+            target = m.world.CreateObject("Player");
+            qv::GameObject* rig = m.Make("Rig");
+            eye = m.world.CreateObject("Camera", rig);
+            cam = &eye->AddComponent<qv::Camera>();
+            cc = &rig->AddComponent<CameraController>();
+            cc->target = target;
+            cc->camRoot = rig;
+            cc->def.posed = true;
+            cc->def.menuPose = {4, 9, 180, 20};
+            cc->def.playPose = {15, 12, 0, 40};
+            cc->def.poseSeconds = 0.5f;
+            cc->def.menuFOV = 50;
+            cc->def.endDragFOV = 60;
+            cc->def.beginDragFOV = 60;
+            cam->fieldOfView = 50;
+            rig->SetActive(true);
+        }
+    };
+    const CameraPose menu{4, 9, 180, 20}, play{15, 12, 0, 40};
+    auto at = [](const Rig& r, const CameraPose& p) {
+        return (r.eye->localPosition - p.offset()).Length() < 1e-3f && qv::Angle(r.eye->localRotation, p.rotation()) < 0.05f;
+    };
+    {
+        Rig r(false);
+        r.m.Frames(3);
+        CHECK(at(r, menu));  // in front of the footballer, looking back at him
+        CHECK(menu.offset().z > 0);
+        r.cc->EndDrag();
+        r.m.Seconds(0.25);
+        // Half way round: beside him, never through him.
+        CHECK(std::fabs(r.eye->localPosition.x) > 5.f);
+        CHECK(r.eye->localPosition.Length() > 8.f);
+        r.m.Seconds(0.3);
+        CHECK(at(r, play));
+        CHECK(play.offset().z < 0);
+        // A jolt moves the camera and dies away back to the pose, the same way each time.
+        r.cc->Shake(0.5f, 0.4f);
+        r.m.Frames(3);
+        const Vec3 jolted = r.eye->localPosition;
+        CHECK((jolted - play.offset()).Length() > 0.05f);
+        CHECK((jolted - play.offset()).Length() < 0.5f);
+        r.m.Seconds(0.4);
+        CHECK(at(r, play));
+        qv::Random::Seed(77);
+        const float first = qv::Random::Value();
+        qv::Random::Seed(77);
+        r.cc->Shake(0.5f, 0.4f);
+        r.m.Frames(5);
+        CHECK(qv::Random::Value() == first);  // the jolt drew nothing from the game's generator
+    }
+    {
+        Rig r(true);
+        r.m.Frames(1);
+        CHECK(at(r, play));
+        CHECK(r.cam->fieldOfView == doctest::Approx(60));
+    }
+}
+
+TEST_CASE("camera: the aspect fit keeps the view across of the reference screen, widening only narrower ones") {
+    CameraController cc;
+    cc.def.referenceAspect = 9.f / 16.f;
+    auto across = [](float fov, float aspect) { return std::tan(fov * 0.5f * qv::kDeg2Rad) * aspect; };
+    struct Case {
+        float aspect;
+        bool widened;
+    };
+    for (const Case c : {Case{9.f / 16.f, false}, Case{1080.f / 2340.f, true}, Case{1440.f / 3200.f, true},
+                         Case{3.f / 4.f, false}, Case{844.f / 390.f, false}}) {
+        CAPTURE(c.aspect);
+        const float fov = cc.FittedFOV(60, c.aspect);
+        if (c.widened) {
+            CHECK(fov > 60);
+            CHECK(across(fov, c.aspect) == doctest::Approx(across(60, 9.f / 16.f)));
+        } else {
+            CHECK(fov == 60);
+        }
+    }
+    cc.def.referenceAspect = 0;
+    CHECK(cc.FittedFOV(60, 0.3f) == 60);
+}
+
 // ---- joystick ---------------------------------------------------------------------------
 
 TEST_CASE("joystick: the root jumps under the finger when the touch begins, and only then") {
@@ -1131,6 +1223,67 @@ TEST_CASE("joystick: the root jumps under the finger when the touch begins, and 
     m.world.input().QueuePointerUp(touch + qv::Vec2{0, 50});
     m.world.Frame(0.02);
     CHECK(js.InputDirection() == Vec3(0, 0, 0));
+}
+
+TEST_CASE("joystick: on an area round it the joystick floats to where the thumb lands, and goes back when let go") {
+    qvtest::TestWorld m("floating", 1.0 / 60);
+    m.world.Module<qv::EventSystem>();
+    qv::GameObject* canvas = m.world.CreateObject("Canvas");
+    canvas->AddComponent<qv::RectTransform>();
+    canvas->AddComponent<qv::Canvas>();
+    // The area: the lower half of the screen, its own clear image taking the touches.
+    qv::GameObject* area = m.world.CreateObject("JoystickArea", canvas);
+    auto& areaRect = area->AddComponent<qv::RectTransform>();
+    areaRect.SetAnchors({0, 0}, {1, 0.5f});
+    areaRect.SetOffsetMin({0, 0});
+    areaRect.SetOffsetMax({0, 0});
+    area->AddComponent<qv::Image>().color = qv::Color(0, 0, 0, 0);
+    qv::GameObject* root = m.world.CreateObject("JoystickRoot", area);
+    root->AddComponent<qv::RectTransform>().SetSizeDelta({200, 200});
+    root->localPosition = {0, -200, 0};
+    qv::GameObject* bg = m.world.CreateObject("Joystick", root);
+    bg->AddComponent<qv::RectTransform>().SetSizeDelta({200, 200});
+    auto& js = area->AddComponent<VirtualJoystick>();
+    js.bgImg = &bg->AddComponent<qv::Image>();
+    js.jstick = root;
+    js.returnOnRelease = true;
+    m.world.Frame(1.0 / 60);
+    qv::UI::PrepareFrame(m.world);
+    const Vec3 home = root->localPosition;
+
+    // A thumb far from the joystick, on the area: the joystick comes under it and steers
+    // nowhere; a drag from there steers.
+    const qv::Vec2 thumb{m.world.screenWidth * 0.8f, m.world.screenHeight * 0.3f};
+    m.world.input().QueuePointerDown(thumb);
+    m.world.Frame(1.0 / 60);
+    CHECK(root->position().x == doctest::Approx(thumb.x));
+    CHECK(root->position().y == doctest::Approx(thumb.y));
+    CHECK(js.InputDirection().Length() == doctest::Approx(0).epsilon(1e-4));
+    m.world.input().QueuePointerMove(thumb + qv::Vec2{-100, 0});
+    m.world.Frame(1.0 / 60);
+    CHECK(js.InputDirection().x == doctest::Approx(-1));
+    m.world.input().QueuePointerUp(thumb + qv::Vec2{-100, 0});
+    m.world.Frame(1.0 / 60);
+    CHECK(js.InputDirection() == Vec3(0, 0, 0));
+    CHECK(root->localPosition == home);
+
+    // A press at the centre of the joystick where it rests (the driver's `steer`) steers
+    // from there, as before.
+    qv::UI::PrepareFrame(m.world);
+    const auto centre = qv::UI::ScreenCenterOf(bg);
+    REQUIRE(centre);
+    m.world.input().QueuePointerDown(*centre);
+    m.world.Frame(1.0 / 60);
+    m.world.input().QueuePointerMove(*centre + qv::Vec2{0, 100});
+    m.world.Frame(1.0 / 60);
+    CHECK(js.InputDirection().z == doctest::Approx(1));
+    CHECK(root->localPosition == home);
+    // A touch above the area is not the joystick's.
+    m.world.input().QueuePointerUp(*centre);
+    m.world.Frame(1.0 / 60);
+    m.world.input().QueuePointerDown({thumb.x, m.world.screenHeight * 0.8f});
+    m.world.Frame(1.0 / 60);
+    CHECK(root->localPosition == home);
 }
 
 // ---- opponents ----------------------------------------------------------------------------

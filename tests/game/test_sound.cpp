@@ -39,6 +39,7 @@ struct SoundWorld : TestWorld {
         qv::GameObject* o = Make("SoundManager");
         auto& m = o->AddComponent<SoundManager>();
         m.bg = &MakeSource("Music", 20, true);
+        m.results = &MakeSource("ResultsMusic", 20, true);
         m.button = &MakeSource("Button", 0.2f);
         for (int i = 0; i < 3; ++i) m.perfects.emplace_back(&MakeSource("Perfect" + std::to_string(i + 1)));
         o->SetActive(true);
@@ -71,6 +72,7 @@ TEST_CASE("sound: the switch comes from the stored setting when the manager is c
 TEST_CASE("sound: toggling stores the switch, stops or restarts the music, and survives a relaunch") {
     SoundWorld w("toggle");
     w.sm->PlaySound(w.sm->bg);
+    w.sm->PlaySound(w.sm->results);
     w.sm->PlaySound(w.sm->button);
     w.Seconds(0.1);
     std::vector<bool> told;
@@ -79,6 +81,7 @@ TEST_CASE("sound: toggling stores the switch, stops or restarts the music, and s
     CHECK_FALSE(w.sm->isSound);
     CHECK(qv::Prefs::GetInt("isSound") == 1);
     CHECK_FALSE(w.sm->bg->isPlaying());
+    CHECK_FALSE(w.sm->results->isPlaying());  // either loop
     CHECK(w.sm->button->isPlaying());  // effects play to their end
     CHECK(w.iconOff());
     w.Seconds(0.3);

@@ -178,16 +178,15 @@ TEST_CASE("the music's sources: the openings at first, the whole loops soon afte
     auto& m = o->AddComponent<game::SoundManager>();
     o->SetActive(true);
     m.isSound = true;
-    const content::NewSoundSources added = content::WireSoundManager(m);
+    content::WireSoundManager(m);
     REQUIRE(m.bg);
-    REQUIRE(added.results);
+    REQUIRE(m.results);
     const content::SoundClips& clips = content::Sounds();
-    for (const auto* src : {&added.countdownBeat, &added.countdownGo, &added.rewardOk, &added.giftTap,
-                            &added.dialogClose, &added.back})
+    for (const auto* src : {&m.countdownBeat, &m.countdownGo, &m.rewardOk, &m.giftTap, &m.dialogClose, &m.back})
         REQUIRE(*src);
-    CHECK(added.countdownBeat->clip == clips.countdownBeat);
-    CHECK(added.back->clip == clips.back);
-    CHECK(added.results->loop);
+    CHECK(m.countdownBeat->clip == clips.countdownBeat);
+    CHECK(m.back->clip == clips.back);
+    CHECK(m.results->loop);
     CHECK(m.bg->loop);
 
     m.PlaySound(m.bg);
@@ -204,7 +203,7 @@ TEST_CASE("the music's sources: the openings at first, the whole loops soon afte
     }
     CHECK(m.bg->clip == content::WholeLoop(content::Loop::Main));
     w.Frames(2);
-    CHECK(added.results->clip == content::WholeLoop(content::Loop::Results));
+    CHECK(m.results->clip == content::WholeLoop(content::Loop::Results));
 }
 
 TEST_CASE("a busy match through the mixer: music under many effects stays inside ±1") {

@@ -121,6 +121,7 @@ void Desktop::SetPaused(bool hidden, bool unfocused) {
         // (SettleAudio), so the sound never cuts off mid-wave.
         AudioMixer::Shared().SetPaused(true);
         pausedAt_ = SDL_GetTicks();
+        Program::Get().NoteAway();
         SettleAudio();
         // The player may never come back: everything changed so far goes to disk now.
         Program::Get().settings().Flush();

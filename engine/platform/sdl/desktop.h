@@ -11,7 +11,8 @@
 // Promises: while the window is hidden, minimised or out of focus no frame runs, the
 // frame clock stands still (the frame after the return does not count the time away),
 // the mixer fades out and then the sound device pauses (a few paused frames later, with
-// no pop), and the stored settings are flushed to disk; all resume when the window
+// no pop), the stored settings are flushed to disk and the program notes the player away
+// (Program::NoteAway, so the game can pause its match); all resume when the window
 // comes back, the sound fading in. Frame time is the real time between frames,
 // never clamped. Main thread only. Needs the program's stored settings attached.
 #include <functional>

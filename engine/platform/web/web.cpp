@@ -410,6 +410,7 @@ void WebFrontEnd::SetAway(Away why, bool away, double now) {
         if (pointer_.Cancel(up)) Queue(up);
         AudioMixer::Shared().SetPaused(true);
         impl_->audio.SetPaused(true);
+        Program::Get().NoteAway();
         // The player may never come back to this tab: everything changed goes out now.
         if (Program::Get().started()) Program::Get().settings().Flush();
     } else {

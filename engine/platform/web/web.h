@@ -22,8 +22,8 @@
 // the page is hidden (another tab, the phone locked), the game was left, or a phone is
 // held sideways (the page covers the game with a hint), no frame runs, the frame clock
 // stands still (the time away is not frame time), the mixer and the audio context
-// pause, a held pointer is released and the stored settings are flushed; all resume when
-// the game shows again. Release builds read no GL error in a frame (a stall on the web).
+// pause, a held pointer is released, the stored settings are flushed and the program
+// notes the player away (Program::NoteAway); all resume when the game shows again. Release builds read no GL error in a frame (a stall on the web).
 // Main thread only; one front end per page.
 //
 // A script: when the page was opened with ?script=URL, the page fetches it first; the
