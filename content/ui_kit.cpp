@@ -87,6 +87,41 @@ private:
     float shown_ = -1;
 };
 
+// See FadeWithDrop: each graphic under the object at its alpha times the fade, taking
+// taps only while the object is in sight.
+class DropFade : public qv::Component {
+public:
+    float distance = 100;
+
+    void OnCreate() override {
+        std::vector<qv::Graphic*> found;
+        gameObject().GetComponentsInChildren(found, true);
+        for (qv::Graphic* g : found) parts_.push_back({qv::Ref<qv::Graphic>(g), g->color.a, g->raycastTarget});
+    }
+    void OnEnable() override { Apply(true); }
+    void OnLateUpdate() override { Apply(false); }
+
+private:
+    struct Part {
+        qv::Ref<qv::Graphic> graphic;
+        float alpha;
+        bool taps;
+    };
+    void Apply(bool always) {
+        const float below = std::max(0.f, -gameObject().localPosition.y);
+        const float k = distance > 0 ? qv::Clamp01(1 - below / distance) : 1.f;
+        if (k == shown_ && !always) return;
+        shown_ = k;
+        for (Part& p : parts_)
+            if (qv::Graphic* g = p.graphic.get()) {
+                g->color = g->color.WithAlpha(p.alpha * k);
+                g->raycastTarget = p.taps && k > 0.05f;
+            }
+    }
+    std::vector<Part> parts_;
+    float shown_ = -1;
+};
+
 // Turns its object about the screen's normal, `degreesPerSecond` (the backdrop's rays,
 // the loading ball).
 class Spin : public qv::Component {
@@ -234,6 +269,24 @@ qv::GameObject* MakeCloseButton(qv::GameObject& parent, const std::string& name,
     qv::GameObject* icon = MakeRect(*b, "Icon", kCentre, {0, shape::kFaceLift}, {size * 0.5f, size * 0.5f});
     AddImage(*icon, Art().close, colors::kWhite, false);
     return b;
+}
+
+void FadeWithDrop(qv::GameObject& o, float distance) { o.AddComponent<DropFade>().distance = distance; }
+
+qv::AnimatorControllerRef PulseController() {
+    static qv::AnimatorControllerRef c = [] {
+        auto ctl = std::make_shared<qv::AnimatorController>("Pulse");
+        auto clip = std::make_shared<qv::AnimationClip>();
+        clip->name = "Pulse";
+        clip->length = 1.1f;
+        clip->loop = true;
+        const std::vector<qv::Keyframe> k{{0, 1}, {0.55f, 1.06f}, {1.1f, 1}};
+        clip->AddCurve("", qv::AnimProperty::ScaleX, k, qv::Interpolation::Smooth);
+        clip->AddCurve("", qv::AnimProperty::ScaleY, k, qv::Interpolation::Smooth);
+        ctl->AddState("Pulse", clip);
+        return ctl;
+    }();
+    return c;
 }
 
 qv::Text* LabelOf(qv::GameObject& button) {

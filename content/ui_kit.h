@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/render/animator.h"
 #include "engine/render/texture.h"
 #include "engine/ui/ui.h"
 
@@ -97,6 +98,17 @@ qv::Image& MakeBackdrop(qv::GameObject& parent, const std::string& name, qv::Col
 // A round button in the safe colour with a white cross (closes a box or a screen).
 qv::GameObject* MakeCloseButton(qv::GameObject& parent, const std::string& name, qv::Vec2 anchor, qv::Vec2 pos,
                                 float size, std::function<void()> onClick);
+
+// Fades everything drawn under `o` (its images and texts) with how far `o` stands below
+// its place (local y 0): whole at its place or above, gone `distance` canvas units below,
+// and faded out it takes no taps. What is under it when this is called counts, shown or
+// hidden. A widget that slides in from below and away downwards then enters and leaves
+// without any edge cutting it.
+void FadeWithDrop(qv::GameObject& o, float distance);
+
+// A looping gentle pulse of a whole object's scale (an animator controller), to draw the
+// eye to the one thing on a page that matters: the play button, a hint.
+qv::AnimatorControllerRef PulseController();
 
 // The Text of a button made by MakeButton.
 qv::Text* LabelOf(qv::GameObject& button);

@@ -54,7 +54,8 @@ void IncentivePopUp::ShowCharacterHolder() {
     details->gameObject().SetActive(false);
 }
 
-void IncentivePopUp::OpenCoinPopUp() {
+void IncentivePopUp::OpenCoinPopUp(bool coinsMissing) {
+    if (notEnoughCoins) notEnoughCoins->SetActive(coinsMissing);
     BindCanvasToCamera();
     StartRoutine(OpenRoutine(true));
 }

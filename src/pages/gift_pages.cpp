@@ -96,6 +96,7 @@ void UIFreeGift::Back() {
 
 void UICharacterGift::OnEnable() {
     isToClose = true;
+    SetShown(prize, false);
     StartRoutine(Arrival());
     ShowCoinCounter(*this, false);
 }
@@ -134,6 +135,11 @@ qv::Routine UICharacterGift::Opening() {
     PlaySceneSound(*this, &SoundManager::celebrate);
     if (particle) particle->Play();
     SetShown(UIGiftBox, false);
+    if (qv::GameObject* p = prize.get()) {
+        p->localScale = kFlat(0.4f, 0.4f);
+        p->SetActive(true);
+        StartRoutine(Actions::ZoomTo(p, kFlat(1, 1), 0.25f));
+    }
     SetShown(UIBackButton, true);
     isToClose = true;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The two gift pages: the free coin gift (a box drops in, opens on a tap and pays a coin
 // amount from its table) and the character gift (a showcase bounces in beside a box that
-// moves to the centre, grows and opens with a burst). While either page is up the in-game
-// coin counter is hidden. A page is shown by switching its object on; it counts as shown
-// while it is enabled in an active hierarchy.
+// moves to the centre, grows and opens with a burst, and the prize shows where it was).
+// While either page is up the in-game coin counter is hidden. A page is shown by
+// switching its object on; it counts as shown while it is enabled in an active hierarchy.
 //
 // Wiring: the wallet, the coin counter and the sound manager are looked up when used
 // (optional); the pages' own fields are set by the content.
@@ -57,6 +57,7 @@ public:
     qv::Ref<qv::GameObject> UIGiftBoxHolder;
     qv::Ref<qv::Animator> UIGiftBoxAnimator;
     qv::Ref<qv::ParticleSystem> particle;
+    qv::Ref<qv::GameObject> prize;  // optional: hidden until the box has opened, then popped in
 
     void OnEnable() override;
     void OpenGiftBox();

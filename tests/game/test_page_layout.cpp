@@ -224,11 +224,13 @@ TEST_CASE("screens: buttons on screen, apart and reachable, on tall, standard an
             s.Named("SkipButton").SetActive(true);
             s.CheckButtons({"ReviveButton", "SkipButton", "HomeButton"});
 
-            // The menu: the widget has slid away, the replay button is in, and the row
-            // holds all four offers.
+            // The menu: the widget has slid away (and faded out with its next frame), the
+            // replay button is in, and the row holds all four offers.
             revive->localPosition.y = -315;
+            s.Seconds(0.5);  // (the page starts: its menu shows, the chosen offers slide in)
             over->replayButton->SetActive(true);
             over->replayButton->localPosition.y = 0;
+            over->incentiveHorizontalGroup->SetEnabled(true);
             for (auto* box : {&over->watchAd, &over->freeGift, &over->unlockItem, &over->fbLike}) (*box)->SetActive(true);
             s.CheckButtons({"ReplayButton", "HomeButton", "watchAd/Button", "freeGift/Button", "unlockItem/Button",
                             "fbLike/Button"});

@@ -29,6 +29,7 @@
 #include "engine/ui/graphic.h"
 #include "fixture.h"
 #include "pages/scroll_snap.h"
+#include "pages/showcase.h"
 #include "pages/store_page.h"
 #include "sound/sound_manager.h"
 #include "view/footballer_view.h"
@@ -438,7 +439,8 @@ struct StorePage : qvtest::SceneWorld {
     // The colour of the model's shirt slot.
     static qv::Color ModelShirt(UIPurchase& page) {
         REQUIRE(page.pv);
-        return page.pv->bodyMeshRenderer->sharedMaterials()[1]->color;
+        REQUIRE(page.pv->stageRoot());
+        return page.pv->stageRoot()->bodyMeshRenderer->sharedMaterials()[1]->color;
     }
     bool Playing(qv::Ref<qv::AudioSource> game::SoundManager::*which) {
         game::SoundManager* sm = world.First<game::SoundManager>();
