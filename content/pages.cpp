@@ -25,7 +25,7 @@ constexpr float kRoundIcon = 100;
 constexpr float kRowY = 190, kRowSpacing = 208;
 constexpr float kPlayY = 480;
 constexpr float kMenuGroupHeight = 620;
-constexpr float kHeroTop = 500, kHeroBottom = 590, kHeroWidth = 640;
+constexpr float kHeroTop = 500, kHeroBottom = 610, kHeroWidth = 980;
 constexpr qv::Color kSlate{0.42f, 0.48f, 0.62f, 1};   // neutral buttons (settings, back, home)
 constexpr qv::Color kViolet{0.58f, 0.40f, 0.90f, 1};
 constexpr qv::Color kPink{0.96f, 0.42f, 0.56f, 1};
@@ -134,8 +134,14 @@ void BuildMenuPage(qv::GameObject& root) {
     AddShowcase(root, *hero, Tuned().menuShowcase, true);
 
     // The main group; the settings group slides in over it. The play button, then one
-    // row of round buttons along the bottom.
-    qv::GameObject* main = MakeRect(*content, "MenuButtons", kBottom, {0, 0}, {1080, kMenuGroupHeight}, {0.5f, 0});
+    // row of round buttons along the bottom. On a screen wider than tall the title stays
+    // on top, the hero stands on the left and the buttons go to the right.
+    InLandscape(*title, Placement::At(kTop, {0, -120}, {1040, 220}));
+    InLandscape(*tagBand, Placement::At(kTop, {0, -250}, {860, 76}));
+    InLandscape(*hero, Placement::Spanning({0.5f, 0}, {0.5f, 1}, {-900, 50}, {-180, -310}));
+    qv::GameObject* buttons = MakeRect(*content, "ButtonArea", kBottom, {0, 0}, {1080, kMenuGroupHeight}, {0.5f, 0});
+    InLandscape(*buttons, Placement::At(kBottom, {420, 100}, {1080, kMenuGroupHeight}, {0.5f, 0}));
+    qv::GameObject* main = MakeRect(*buttons, "MenuButtons", kBottom, {0, 0}, {1080, kMenuGroupHeight}, {0.5f, 0});
     menu.menuButtons = main;
     qv::GameObject* play = HandlerButton(*main, "PlayButton", kBottom, {0, kPlayY}, {640, 180}, "PLAY", colors::kGo,
                                          handlers, &game::UIButton::Play, art.button, 100);
@@ -152,7 +158,7 @@ void BuildMenuPage(qv::GameObject& root) {
                &game::UIButton::Settings);
     IconButton(*main, "ShareButton", {rowX(4), kRowY}, art.share, kPink, "SHARE", handlers, &game::UIButton::Share);
 
-    qv::GameObject* more = MakeRect(*content, "SettingsButtons", kBottom, {0, 0}, {1080, kMenuGroupHeight}, {0.5f, 0});
+    qv::GameObject* more = MakeRect(*buttons, "SettingsButtons", kBottom, {0, 0}, {1080, kMenuGroupHeight}, {0.5f, 0});
     more->localPosition.x = 600;
     menu.settingsMoreButton = more;
     qv::GameObject* soundButton = IconButton(*more, "SoundButton", {rowX(0), kRowY}, art.soundOn, colors::kSky,
@@ -222,6 +228,7 @@ void BuildGamePlayPage(qv::GameObject& root) {
     // The countdown sits above the footballer, clear of the opponents coming from ahead.
     qv::Text& cd = MakeLabel(root, "CountDownText", kCentre, {0, 330}, {900, 320}, "", 260, colors::kAccent);
     page.countDownText = &Emboss(cd);
+    InLandscape(cd.gameObject(), Placement::At(kCentre, {0, 200}, {900, 320}));  // the pop keeps under the top
     BuildJoystick(root);
 }
 
@@ -309,6 +316,18 @@ void BuildGameOverPage(qv::GameObject& root) {
     AddImage(*homeIcon, art.home, colors::kWhite, false);
 
     BuildOfferRow(root, page);
+
+    // On a screen wider than tall: the results on the left, the revive, the offers and the
+    // buttons on the right.
+    constexpr float kLeft = -470, kRight = 450;
+    InLandscape(*title, Placement::At(kTop, {kLeft, -120}, {880, 200}));
+    InLandscape(score.gameObject(), Placement::At(kTop, {kLeft, -320}, {800, 240}));
+    InLandscape(*best, Placement::At(kTop, {kLeft, -490}, {620, 110}));
+    InLandscape(*high, Placement::At(kTop, {kLeft, -610}, {800, 110}));
+    InLandscape(*reviveHolder, Placement::At(kCentre, {kRight, -20}, {1080, kReviveWidgetHeight}));
+    if (qv::GameObject* row = root.Find("OfferRow"))
+        InLandscape(*row, Placement::At(kBottom, {kRight, 560}, row->GetComponent<qv::RectTransform>()->sizeDelta()));
+    InLandscape(*replayHolder, Placement::At(kBottom, {kRight, 180}, {1080, 240}));
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ constexpr float kReviveFadeDrop = 120;
 constexpr qv::Vec2 kOfferSize{228, 300};
 // The character gift page: the card above the middle, the box below it.
 constexpr float kCardY = 250, kBoxY = -270;
+constexpr float kShowcaseFade = 700;
+// The light behind the gift box and the prize: turning, its corners stay on a phone's width.
+constexpr float kSunburst = 740;  // the showcase is out of sight this far sideways
 
 // ---- the gift box and its opening ---------------------------------------------------------
 
@@ -97,14 +100,6 @@ qv::GameObject* MakeGiftBox(qv::GameObject& parent, std::function<void()> onTap,
     return box;
 }
 
-// A soft gold glow behind something precious (the gift box, the prize).
-void AddGlow(qv::GameObject& parent, qv::Vec2 at, float size) {
-    qv::GameObject* glow = MakeRect(parent, "Glow", kCentre, at, {size, size});
-    AddImage(*glow, Art().circle, colors::kAccent.WithAlpha(0.16f), false);
-    qv::GameObject* core = MakeRect(*glow, "Core", kCentre, {0, 0}, {size * 0.62f, size * 0.62f});
-    AddImage(*core, Art().circle, colors::kAccent.WithAlpha(0.14f), false);
-}
-
 // A one-shot burst, played by the page when the box has opened.
 qv::ParticleSystem& MakeBurst(qv::GameObject& parent, const char* name, qv::Color colour, int count) {
     qv::GameObject* o = MakeRect(parent, name, kCentre, {0, 0}, {10, 10});
@@ -141,13 +136,22 @@ qv::GameObject* MakePageRoot(qv::GameObject& canvasRoot, const char* name) {
 template <class Page>
 qv::GameObject* MakeBack(qv::GameObject& page, Page& component) {
     qv::Ref<Page> p(&component);
-    return MakeButton(page, "GiftBack", kBottom, {0, 230}, {460, 170}, "BACK", colors::kSafe,
-                      [p] {
-                          if (!p) return;
-                          p->Back();
-                          if (p && p->isClosable()) p->gameObject().SetActive(false);
-                      },
-                      Art().button, 64);
+    qv::GameObject* back = MakeButton(page, "GiftBack", kBottom, {0, 230}, {460, 170}, "BACK", colors::kSafe,
+                                      [p] {
+                                          if (!p) return;
+                                          p->Back();
+                                          if (p && p->isClosable()) p->gameObject().SetActive(false);
+                                      },
+                                      Art().button, 64);
+    InLandscape(*back, Placement::At({1, 0}, {-290, 110}, {460, 170}));
+    return back;
+}
+
+// The title of a gift page, lower on a screen wider than tall.
+void MakeGiftTitle(qv::GameObject& page, const char* text) {
+    qv::GameObject* title = MakeRect(page, "Title", kTop, {0, -300}, {1000, 200});
+    Emboss(AddText(*title, text, 130, colors::kAccent));
+    InLandscape(*title, Placement::At(kTop, {0, -110}, {1000, 200}));
 }
 
 // The free gift comes in two parts: the offer's tap pays its coins with the reward
@@ -159,11 +163,10 @@ void BuildFreeGiftPage(qv::GameObject& canvasRoot) {
     page.def = Tuned().gift;
     qv::Ref<game::UIFreeGift> self(&page);
 
-    qv::GameObject* title = MakeRect(*root, "Title", kTop, {0, -300}, {1000, 200});
-    Emboss(AddText(*title, "BONUS BOX!", 130, colors::kAccent));
+    MakeGiftTitle(*root, "BONUS BOX!");
 
     // The holder drops in from above carrying the box.
-    AddGlow(*root, {0, 60}, 760);
+    MakeSunburst(*root, {0, 0}, kSunburst);
     qv::GameObject* holder = MakeRect(*root, "GiftBoxHolder", kCentre, {0, 40}, {420, 420});
     page.UIGiftBoxHolder = holder;
     qv::Animator* animator = nullptr;
@@ -187,6 +190,7 @@ void BuildFreeGiftPage(qv::GameObject& canvasRoot) {
                                colors::kWhite);
     Emboss(hint);
     hint.gameObject().AddComponent<qv::Animator>(PulseController());
+    InLandscape(hint.gameObject(), Placement::At(kCentre, {0, -290}, {940, 100}));
     page.tutorial = &hint.gameObject();
 
     page.coinParticleSystem = &MakeBurst(*root, "CoinBurst", colors::kAccent, 40);
@@ -205,18 +209,17 @@ void BuildCharacterGiftPage(qv::GameObject& canvasRoot) {
     qv::Ref<game::UICharacterGift> self(&page);
     qv::Ref<game::UIButton> h(&handlers);
 
-    qv::GameObject* title = MakeRect(*root, "Title", kTop, {0, -300}, {1000, 200});
-    Emboss(AddText(*title, "NEW LOOK!", 130, colors::kAccent));
+    MakeGiftTitle(*root, "NEW LOOK!");
 
     // The showcase bounces in from the right: what is in the box, as a shadow.
     qv::GameObject* car = MakeRect(*root, "Showcase", kCentre, {0, 0}, {1080, 1000});
-    car->localPosition.x = 850;
     qv::GameObject* card = MakeRect(*car, "Card", kCentre, {0, kCardY}, {440, 440});
     AddImage(*card, Art().panel, qv::Color(0.85f, 0.90f, 1.0f, 0.16f), false);
     qv::GameObject* shadow = MakeRect(*card, "Silhouette", kCentre, {0, 6}, {340, 340});
     AddImage(*shadow, nullptr, colors::kNight.WithAlpha(0.85f), false);
     qv::GameObject* mark = MakeRect(*card, "Mark", kCentre, {0, 0}, {300, 340});
     Emboss(AddText(*mark, "?", 300, colors::kAccent));
+    InLandscape(*card, Placement::At(kCentre, {-330, 10}, {440, 440}));
     page.UICar = car;
 
     // The box is a child of the showcase, under the card, until it opens; its visual sits
@@ -234,13 +237,18 @@ void BuildCharacterGiftPage(qv::GameObject& canvasRoot) {
         if (self) self->OpenGiftBox();
     }, animator);
     holder->Find("GiftBox")->SetName("Box");
+    InLandscape(*box, Placement::At(kCentre, {330, -10}, {360, 330}));
+    // It comes in from the right and leaves to the left fading, so a wide screen does not
+    // see it wait past the edge.
+    car->localPosition.x = 850;
+    FadeWithOffset(*car, kShowcaseFade);
     page.UIGiftBox = box;
     page.UIGiftBoxHolder = holder;
     page.UIGiftBoxAnimator = animator;
 
     // The prize, where the box opens: the item on a round plate, its name under it.
     qv::GameObject* prize = MakeRect(*root, "Prize", kCentre, {0, 40}, {560, 700});
-    AddGlow(*prize, {0, 60}, 760);
+    MakeSunburst(*prize, {0, 60}, kSunburst);
     qv::GameObject* plate = MakeRect(*prize, "Plate", kCentre, {0, 60}, {440, 440});
     AddImage(*plate, Art().roundButton, qv::Color(0.92f, 0.95f, 1.0f, 1), false);
     qv::GameObject* picture = MakeRect(*plate, "Picture", kCentre, {0, shape::kFaceLift}, {340, 340});
@@ -251,6 +259,7 @@ void BuildCharacterGiftPage(qv::GameObject& canvasRoot) {
     nameObj->GetComponent<qv::RectTransform>()->SetOffsetMin({40, 2 * shape::kFaceLift});
     nameObj->GetComponent<qv::RectTransform>()->SetOffsetMax({-40, 0});
     Display(AddText(*nameObj, "", 56, colors::kInk)).bestFit = true;
+    InLandscape(*prize, Placement::At(kCentre, {0, -60}, {560, 700}));
     prize->SetActive(false);
     page.prize = prize;
 
@@ -260,6 +269,7 @@ void BuildCharacterGiftPage(qv::GameObject& canvasRoot) {
                                           if (h) h->PurchasePopUp();
                                       },
                                       Art().button, 56);
+    InLandscape(*page.UIUseCoinButton, Placement::At({0, 0}, {330, 110}, {560, 170}));
     page.UIBackButton = MakeBack(*root, page);
     root->SetActive(false);
 }
@@ -325,7 +335,7 @@ qv::GameObject* BuildReviveWidget(qv::GameObject& pageRoot) {
     // It fades in as it rises to its place and out as it slides away, so no edge cuts it
     // on the way; faded out it takes no taps.
     qv::GameObject* widget = MakeRect(pageRoot, "ReviveWidget", kCentre, {0, 0}, {960, kReviveWidgetHeight});
-    FadeWithDrop(*widget, kReviveFadeDrop);
+    FadeWithOffset(*widget, kReviveFadeDrop);
     // The countdown runs while the widget is active: the page activates it exactly when
     // it offers the revive.
     auto& revive = widget->AddComponent<game::UIRevive>();

@@ -7,7 +7,7 @@
 //  - BuildReviveWidget: under the game-over page root, the revive widget (the page's
 //    resumeButton, inactive): "ReviveButton" (UIRevive.Revive), the countdown image with
 //    a fill amount and "SkipButton" (UIRevive.Close, hidden at first). It fades with its
-//    drop below its place (ui::FadeWithDrop). Called by the game-over page template
+//    drop below its place (ui::FadeWithOffset). Called by the game-over page template
 //    (content/pages.cpp).
 //  - BuildOfferRow: under the game-over page root, the row of offer boxes "watchAd",
 //    "freeGift", "unlockItem", "fbLike", each with a child "Button", bound to the button

@@ -65,7 +65,7 @@ void BuildStage(qv::GameObject& root, bool ball) {
     stage.turntable = turntable;
     stage.bodyMeshRenderer = parts.body;
     stage.hairStyleMeshFilter = parts.hair;
-    stage.modelDepth = ball ? 0.75f : 0.45f;
+    stage.modelDepth = ball ? 0.62f : 0.45f;
     SetLayer(root, game::layers::kShowcase);
 }
 

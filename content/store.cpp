@@ -357,7 +357,7 @@ void BuildStorePage(qv::GameObject& root) {
     }
 
     // The name of the item in the middle, on a gold plate on the panel's top edge.
-    qv::GameObject* plate = ui::MakeRect(root, "ItemNamePlate", {0.5f, 0}, {0, kPanelHeight}, {620, 108});
+    qv::GameObject* plate = ui::MakeRect(*panel, "ItemNamePlate", {0.5f, 1}, {0, 0}, {620, 108});
     ui::AddImage(*plate, Art().button, ui::colors::kAccent, false);
     qv::GameObject* nameObj = ui::MakeStretched(*plate, "ItemName");
     auto* nameRect = nameObj->GetComponent<qv::RectTransform>();
@@ -374,6 +374,10 @@ void BuildStorePage(qv::GameObject& root) {
     modelRect->SetOffsetMin({-kModelWidth / 2, kModelBottom});
     modelRect->SetOffsetMax({kModelWidth / 2, -kModelTop});
     page.pv = &AddShowcase(root, *model, Tuned().storeShowcase, false);
+    // On a screen wider than tall the model stands on the left and the panel fills the
+    // right, from under the top bar down.
+    ui::InLandscape(*model, ui::Placement::Spanning({0.5f, 0}, {0.5f, 1}, {-900, 60}, {-220, -200}));
+    ui::InLandscape(*panel, ui::Placement::Spanning({0.5f, 0}, {1, 0}, {-140, 0}, {0, kPanelHeight}));
 
     // Top bar: back and the page's title on the left, coins on the right.
     AddHandlerButton(root, "BackButton", {0, 1}, {110, -kTopBar}, {140, 140}, Art().back, ui::colors::kSky,

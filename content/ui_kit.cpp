@@ -87,9 +87,9 @@ private:
     float shown_ = -1;
 };
 
-// See FadeWithDrop: each graphic under the object at its alpha times the fade, taking
-// taps only while the object is in sight.
-class DropFade : public qv::Component {
+// See FadeWithOffset: each graphic still under the object at its alpha times the fade,
+// taking taps only while the object is in sight.
+class OffsetFade : public qv::Component {
 public:
     float distance = 100;
 
@@ -108,18 +108,49 @@ private:
         bool taps;
     };
     void Apply(bool always) {
-        const float below = std::max(0.f, -gameObject().localPosition.y);
-        const float k = distance > 0 ? qv::Clamp01(1 - below / distance) : 1.f;
+        const qv::Vec3 p = gameObject().localPosition;
+        const float off = std::max(std::fabs(p.x), std::max(0.f, -p.y));
+        const float k = distance > 0 ? qv::Clamp01(1 - off / distance) : 1.f;
         if (k == shown_ && !always) return;
         shown_ = k;
-        for (Part& p : parts_)
-            if (qv::Graphic* g = p.graphic.get()) {
-                g->color = g->color.WithAlpha(p.alpha * k);
-                g->raycastTarget = p.taps && k > 0.05f;
-            }
+        for (Part& part : parts_) {
+            qv::Graphic* g = part.graphic.get();
+            if (!g || !g->gameObject().IsChildOf(&gameObject())) continue;  // gone, or moved out
+            g->color = g->color.WithAlpha(part.alpha * k);
+            g->raycastTarget = part.taps && k > 0.05f;
+        }
     }
     std::vector<Part> parts_;
     float shown_ = -1;
+};
+
+// See InLandscape: one rect's two placements, the one of the screen's shape applied.
+class Oriented : public qv::Component {
+public:
+    Placement portrait, landscape;
+
+    void OnEnable() override {
+        qv::Canvas* canvas = gameObject().GetComponentInParent<qv::Canvas>();
+        canvas_ = canvas ? canvas->rootCanvas() : nullptr;
+        Apply();
+    }
+    void OnLateUpdate() override { Apply(); }
+
+private:
+    void Apply() {
+        const qv::Canvas* root = canvas_.get();
+        const int wide = root && root->landscapeReference.x > 0 && root->reference() == root->landscapeReference;
+        if (wide == applied_) return;
+        applied_ = wide;
+        const Placement& p = wide ? landscape : portrait;
+        qv::RectTransform* rt = gameObject().GetComponent<qv::RectTransform>();
+        rt->SetAnchors(p.anchorMin, p.anchorMax);
+        rt->SetPivot(p.pivot);
+        rt->SetSizeDelta(p.size);
+        rt->SetAnchoredPosition(p.position);
+    }
+    int applied_ = -1;
+    qv::Ref<qv::Canvas> canvas_;
 };
 
 // Turns its object about the screen's normal, `degreesPerSecond` (the backdrop's rays,
@@ -140,6 +171,7 @@ qv::GameObject* MakeCanvas(qv::World& w, const std::string& name, int sortOrder,
     c.renderMode = mode;
     c.sortOrder = sortOrder;
     c.referenceResolution = {kReferenceWidth, kReferenceHeight};
+    c.landscapeReference = {kLandscapeWidth, kLandscapeHeight};
     c.screenMatchMode = qv::ScreenMatchMode::Expand;
     return o;
 }
@@ -262,6 +294,18 @@ qv::Image& MakeBackdrop(qv::GameObject& parent, const std::string& name, qv::Col
     return image;
 }
 
+qv::GameObject* MakeSunburst(qv::GameObject& parent, qv::Vec2 at, float size) {
+    const UiArt& art = Art();
+    qv::GameObject* burst = MakeRect(parent, "Sunburst", kCentre, at, {size, size});
+    AddImage(*burst, art.circle, colors::kAccent.WithAlpha(0.10f), false);
+    qv::GameObject* rays = MakeRect(*burst, "Rays", kCentre, {0, 0}, {size, size});
+    AddImage(*rays, art.rays, qv::Color(1.0f, 0.86f, 0.35f, 0.45f), false);
+    rays->AddComponent<Spin>().degreesPerSecond = 14;
+    qv::GameObject* halo = MakeRect(*burst, "Halo", kCentre, {0, 0}, {size * 0.5f, size * 0.5f});
+    AddImage(*halo, art.circle, qv::Color(1.0f, 0.92f, 0.6f, 0.22f), false);
+    return burst;
+}
+
 qv::GameObject* MakeCloseButton(qv::GameObject& parent, const std::string& name, qv::Vec2 anchor, qv::Vec2 pos,
                                 float size, std::function<void()> onClick) {
     qv::GameObject* b = MakeButton(parent, name, anchor, pos, {size, size}, "", colors::kSafe, std::move(onClick),
@@ -271,7 +315,23 @@ qv::GameObject* MakeCloseButton(qv::GameObject& parent, const std::string& name,
     return b;
 }
 
-void FadeWithDrop(qv::GameObject& o, float distance) { o.AddComponent<DropFade>().distance = distance; }
+void FadeWithOffset(qv::GameObject& o, float distance) { o.AddComponent<OffsetFade>().distance = distance; }
+
+Placement Placement::At(qv::Vec2 anchor, qv::Vec2 pos, qv::Vec2 size, qv::Vec2 pivot) {
+    return {anchor, anchor, pivot, pos, size};
+}
+
+Placement Placement::Spanning(qv::Vec2 anchorMin, qv::Vec2 anchorMax, qv::Vec2 offsetMin, qv::Vec2 offsetMax) {
+    const qv::Vec2 size = offsetMax - offsetMin, pivot{0.5f, 0.5f};
+    return {anchorMin, anchorMax, pivot, offsetMin + qv::Vec2(size.x * pivot.x, size.y * pivot.y), size};
+}
+
+void InLandscape(qv::GameObject& o, const Placement& landscape) {
+    const qv::RectTransform& rt = *o.GetComponent<qv::RectTransform>();
+    auto& oriented = o.AddComponent<Oriented>();
+    oriented.portrait = {rt.anchorMin(), rt.anchorMax(), rt.pivot(), rt.anchoredPosition(), rt.sizeDelta()};
+    oriented.landscape = landscape;
+}
 
 qv::AnimatorControllerRef PulseController() {
     static qv::AnimatorControllerRef c = [] {

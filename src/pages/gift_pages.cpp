@@ -136,9 +136,9 @@ qv::Routine UICharacterGift::Opening() {
     if (particle) particle->Play();
     SetShown(UIGiftBox, false);
     if (qv::GameObject* p = prize.get()) {
-        p->localScale = kFlat(0.4f, 0.4f);
+        p->localScale = kFlat(0.5f, 0.5f);
         p->SetActive(true);
-        StartRoutine(Actions::ZoomTo(p, kFlat(1, 1), 0.25f));
+        StartRoutine(Actions::ZoomTo(p, kFlat(1, 1), 0.15f));
     }
     SetShown(UIBackButton, true);
     isToClose = true;

@@ -45,7 +45,6 @@ void Showcase::OnStart() {
 
 void Showcase::OnLateUpdate() {
     time_ += qv::Time::deltaTime();
-    ShowHidden(false);
     Place();
 }
 
@@ -65,32 +64,39 @@ void Showcase::Dress() {
 }
 
 void Showcase::ShowHidden(bool on) {
-    if (on) {
-        for (const qv::Ref<qv::Component>& c : switchedOff_)
-            if (c) c->SetEnabled(true);
-        switchedOff_.clear();
-        return;
-    }
-    // What is drawn of the footballer: listed once, switched off now and again each frame,
-    // so a page made while another showcase still hides him (a page switch makes the next
-    // page before the last one goes, and that one shows him as it goes) hides him again
-    // before the next frame is drawn.
     qv::GameObject* o = hide.get();
-    if (!o) return;
-    if (hidden_.empty()) {
-        std::vector<qv::Renderer*> renderers;
-        o->GetComponentsInChildren(renderers, true);
-        std::vector<qv::BlobShadow*> shadows;
-        o->GetComponentsInChildren(shadows, true);
-        for (qv::Renderer* r : renderers) hidden_.emplace_back(r);
-        for (qv::BlobShadow* sh : shadows) hidden_.emplace_back(sh);
-        switchedOff_.reserve(hidden_.size());
-    }
-    for (const qv::Ref<qv::Component>& c : hidden_)
-        if (c && c->enabled()) {
-            c->SetEnabled(false);
-            switchedOff_.push_back(c);
-        }
+    if (!o || hiding_ == !on) return;
+    hiding_ = !on;
+    auto* hidden = o->GetComponent<ShowcaseHidden>();
+    if (!hidden) hidden = &o->AddComponent<ShowcaseHidden>();
+    if (on)
+        hidden->Release();
+    else
+        hidden->Hold();
+}
+
+// ---- ShowcaseHidden ----------------------------------------------------------------------
+
+void ShowcaseHidden::Hold() {
+    if (holders_++ > 0) return;
+    std::vector<qv::Renderer*> renderers;
+    gameObject().GetComponentsInChildren(renderers, true);
+    std::vector<qv::BlobShadow*> shadows;
+    gameObject().GetComponentsInChildren(shadows, true);
+    auto off = [this](qv::Component* c) {
+        if (!c->enabled()) return;
+        c->SetEnabled(false);
+        switchedOff_.emplace_back(c);
+    };
+    for (qv::Renderer* r : renderers) off(r);
+    for (qv::BlobShadow* sh : shadows) off(sh);
+}
+
+void ShowcaseHidden::Release() {
+    if (holders_ == 0 || --holders_ > 0) return;
+    for (const qv::Ref<qv::Component>& c : switchedOff_)
+        if (c) c->SetEnabled(true);
+    switchedOff_.clear();
 }
 
 void Showcase::Place() {

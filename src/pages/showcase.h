@@ -15,9 +15,8 @@
 // sway of def.sway degrees each side of facing the player.
 //
 // While the showcase is enabled the scene's own footballer (`hide`) is not drawn (his
-// renderers and shadow are switched off, checked every frame, and switched back on when
-// the showcase goes), so there is one footballer on screen whatever the match camera
-// shows behind the page.
+// renderers and shadow are switched off, and back on when the last showcase goes), so
+// there is one footballer on screen whatever the match camera shows behind the page.
 //
 // Costs: the stage is one footballer (a dozen objects) made when the showcase is created
 // and destroyed with it; its camera draws only the stage's few renderers.
@@ -82,8 +81,21 @@ private:
     void ShowHidden(bool on);
     qv::Ref<ShowcaseStage> stage_;
     float time_ = 0;
-    std::vector<qv::Ref<qv::Component>> hidden_;       // the footballer's renderers and shadow
-    std::vector<qv::Ref<qv::Component>> switchedOff_;  // those this showcase switched off
+    bool hiding_ = false;
+};
+
+// On the hidden footballer, added by the first showcase that hides him: what is drawn of
+// him stays off while any showcase holds it (a page switch makes the next page, with its
+// showcase, before the last one goes), and comes back on when the last one lets go.
+class ShowcaseHidden : public qv::Component {
+public:
+    void Hold();
+    void Release();
+    bool isHidden() const { return holders_ > 0; }
+
+private:
+    int holders_ = 0;
+    std::vector<qv::Ref<qv::Component>> switchedOff_;
 };
 
 }  // namespace game
