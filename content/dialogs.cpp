@@ -35,9 +35,11 @@ qv::Image& Backdrop(qv::GameObject& canvas) {
     return MakeBackdrop(canvas, "Backdrop", colors::kNight.WithAlpha(0), kBackdropShown);
 }
 
+// A box a little above the middle of a portrait screen, in the middle of a wide one.
 qv::GameObject* Box(qv::GameObject& canvas, const char* name, qv::Vec2 size) {
     qv::GameObject* box = MakeRect(canvas, name, kCentre, {0, 60}, size);
     AddImage(*box, Art().panel, colors::kPanel);
+    InLandscape(*box, Placement::At(kCentre, {0, 0}, size));
     box->localScale = {0, 0, 0};
     return box;
 }
@@ -92,6 +94,7 @@ void BuildPopUp(qv::World& w) {
     // The revive box, shown instead of the message box by OpenRevivePopUp.
     qv::GameObject* revive = MakeRect(*canvas, "RevivePopUp", kCentre, {0, 60}, {kBoxWidth, kMessageHeight});
     AddImage(*revive, Art().panel, colors::kPanel);
+    InLandscape(*revive, Placement::At(kCentre, {0, 0}, {kBoxWidth, kMessageHeight}));
     Ribbon(*revive, kMessageHeight, "CONTINUE?", colors::kGo);
     MakeLabel(*revive, "Details", kCentre, {0, 70}, {kBoxWidth - 2 * kBoxPadding, 200}, "KEEP YOUR SCORE AND PLAY ON",
               52, colors::kInk);

@@ -228,7 +228,7 @@ void BuildGamePlayPage(qv::GameObject& root) {
     // The countdown sits above the footballer, clear of the opponents coming from ahead.
     qv::Text& cd = MakeLabel(root, "CountDownText", kCentre, {0, 330}, {900, 320}, "", 260, colors::kAccent);
     page.countDownText = &Emboss(cd);
-    InLandscape(cd.gameObject(), Placement::At(kCentre, {0, 200}, {900, 320}));  // the pop keeps under the top
+    InLandscape(cd.gameObject(), Placement::At(kCentre, {0, 60}, {900, 320}));  // clear of the score
     BuildJoystick(root);
 }
 

@@ -3,7 +3,10 @@
 // row of offer boxes.
 //  - BuildGiftPages: "FreeGiftPage" and "CharacterGiftPage" (inactive) under `canvasRoot`,
 //    each with "GiftBox" (tap target: OpenGiftBox) and "GiftBack" (Back, then closes
-//    the page). Called by content/scene.cpp.
+//    the page). Called by content/scene.cpp. The free gift's page is the bonus box that
+//    follows the gift's reward dialog; the character gift's page shows the item won
+//    (its shadow on the card, then the item and its name where the box opened), filled
+//    in by the unlock box of the offer row.
 //  - BuildReviveWidget: under the game-over page root, the revive widget (the page's
 //    resumeButton, inactive): "ReviveButton" (UIRevive.Revive), the countdown image with
 //    a fill amount and "SkipButton" (UIRevive.Close, hidden at first). It fades with its
