@@ -354,6 +354,12 @@ void BuildStorePage(qv::GameObject& root) {
         qv::Text& text = ui::Display(ui::AddText(*label, kCategoryLabels[k], 44, ui::colors::kInk));
         text.bestFit = true;
         entry->AddComponent<game::UICategoryView>().objectToActive = &items.gameObject();
+        // A tap on a category beside the middle brings it there, as a drag would.
+        qv::Ref<game::ScrollSnapLayoutGroup> row(&category);
+        qv::Ref<qv::GameObject> self(entry);
+        entry->AddComponent<qv::Button>().AddListener([row, self] {
+            if (row && self) row->GlideTo(self.get());
+        });
     }
 
     // The name of the item in the middle, on a gold plate on the panel's top edge.

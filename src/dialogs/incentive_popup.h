@@ -56,6 +56,8 @@ public:
     // The closing routine (the back key starts it for the reward box).
     void StartToClose(Callback onClosed, bool isCoinPopUp);
     bool IsOpen() const { return isOpen; }
+    // A box is on screen: opening, open or closing.
+    bool isShown() const;
     // Offered for a dialog shown at once and a backdrop faded alone; the game uses neither.
     void OpenWithoutAnimation();
     void FadePanel(float alpha);

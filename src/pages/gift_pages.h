@@ -4,6 +4,8 @@
 // moves to the centre, grows and opens with a burst, and the prize shows where it was).
 // While either page is up the in-game coin counter is hidden. A page is shown by
 // switching its object on; it counts as shown while it is enabled in an active hierarchy.
+// The free gift's box waits above the page while a reward dialog is on screen over it
+// (the gift's own, which comes with the page) and drops in once it has gone.
 //
 // Wiring: the wallet, the coin counter and the sound manager are looked up when used
 // (optional); the pages' own fields are set by the content.

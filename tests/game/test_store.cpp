@@ -651,7 +651,12 @@ TEST_CASE("store page: the pitch wears the stadium at the centre while the stadi
     CHECK(page.bgPanel->sprite == ground("stadium_1"));
     scroll("StadiumCarousel", 1);
     CHECK(pitch() == ground("stadium_2"));
-    scroll("CategoryCarousel", 1);  // the shirts: the pitch goes back to the choice
+    // A tap on the shirts' category, beside the middle, brings the shirts: the pitch goes
+    // back to the choice.
+    s.Click("ShirtCategory");
+    s.Seconds(1);
+    CHECK(s.Carousel("CategoryCarousel").minItemNum == 1);
+    CHECK(s.Carousel("ShirtCarousel").gameObject().activeSelf());
     CHECK(pitch() == ground("stadium_1"));
     CHECK(page.itemName->text == "CLASSIC RED");
 }
