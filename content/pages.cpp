@@ -5,6 +5,8 @@
 #include "content/effects.h"
 #include "content/gameplay.h"
 #include "content/rewards.h"
+#include "content/showcase.h"
+#include "content/tuning.h"
 #include "content/ui_kit.h"
 #include "engine/render/animator.h"
 #include "content/art/art.h"
@@ -19,8 +21,14 @@ namespace {
 using namespace ui;
 
 // Sizes of the round icon buttons of the menu, in canvas units.
-constexpr float kRoundButton = 200;
-constexpr float kRoundIcon = 112;
+constexpr float kRoundButton = 180;
+constexpr float kRoundIcon = 100;
+// The menu: one row of round buttons along the bottom, the play button above it, the
+// hero's frame from under the tagline down to the play button.
+constexpr float kRowY = 190, kRowSpacing = 208;
+constexpr float kPlayY = 480;
+constexpr float kMenuGroupHeight = 620;
+constexpr float kHeroTop = 500, kHeroBottom = 610, kHeroWidth = 980;
 constexpr qv::Color kSlate{0.42f, 0.48f, 0.62f, 1};   // neutral buttons (settings, back, home)
 constexpr qv::Color kViolet{0.58f, 0.40f, 0.90f, 1};
 constexpr qv::Color kPink{0.96f, 0.42f, 0.56f, 1};
@@ -56,26 +64,11 @@ qv::GameObject* IconButton(qv::GameObject& parent, const char* name, qv::Vec2 po
                                       handler, Art().roundButton);
     qv::GameObject* i = MakeRect(*b, "Icon", kCentre, {0, shape::kFaceLift}, {kRoundIcon, kRoundIcon});
     AddImage(*i, icon, colors::kWhite, false);
-    Emboss(MakeLabel(*b, "Caption", kCentre, {0, -kRoundButton * 0.5f - 34}, {280, 50}, caption, 34, colors::kWhite));
+    qv::Text& text = MakeLabel(*b, "Caption", kCentre, {0, -kRoundButton * 0.5f - 32}, {kRowSpacing - 8, 50}, caption,
+                               32, colors::kWhite);
+    text.bestFit = true;  // a long caption shrinks rather than running into its neighbour's
+    Emboss(text);
     return b;
-}
-
-// A looping gentle pulse of a whole object (its scale), to draw the eye to the one
-// button that matters on a page.
-qv::AnimatorControllerRef PulseController() {
-    static qv::AnimatorControllerRef c = [] {
-        auto ctl = std::make_shared<qv::AnimatorController>("Pulse");
-        auto clip = std::make_shared<qv::AnimationClip>();
-        clip->name = "Pulse";
-        clip->length = 1.1f;
-        clip->loop = true;
-        const std::vector<qv::Keyframe> k{{0, 1}, {0.55f, 1.06f}, {1.1f, 1}};
-        clip->AddCurve("", qv::AnimProperty::ScaleX, k, qv::Interpolation::Smooth);
-        clip->AddCurve("", qv::AnimProperty::ScaleY, k, qv::Interpolation::Smooth);
-        ctl->AddState("Pulse", clip);
-        return ctl;
-    }();
-    return c;
 }
 
 // A slow endless turn of a whole object (its z rotation), for the sunburst of a new best.
@@ -142,46 +135,62 @@ void BuildMenuPage(qv::GameObject& root) {
     const UiArt& art = Art();
 
     qv::GameObject* content = MakeStretched(root, "Content");
-    qv::GameObject* title = MakeRect(*content, "Title", kTop, {0, -340}, {1040, 260});
+    qv::GameObject* title = MakeRect(*content, "Title", kTop, {0, -290}, {1040, 260});
     Emboss(AddText(*title, "QUORVANE", 156, colors::kWhite));
-    qv::GameObject* tagBand = MakeRect(*content, "TaglineBand", kTop, {0, -500}, {860, 76});
+    qv::GameObject* tagBand = MakeRect(*content, "TaglineBand", kTop, {0, -445}, {860, 76});
     AddImage(*tagBand, art.button, qv::Color(0.03f, 0.06f, 0.16f, 0.45f), false);
     MakeLabel(*tagBand, "Tagline", kCentre, {0, 0}, {860, 76}, "RUN. DODGE. MAKE THEM COLLIDE.", 38,
               colors::kAccent);
 
-    // The main group; the settings group slides in over it. Rows from the bottom: two
-    // round buttons, three round buttons, then the play button.
-    qv::GameObject* main = MakeRect(*content, "MenuButtons", kBottom, {0, 0}, {1080, 900}, {0.5f, 0});
+    // The hero: the footballer, big and facing the player, between the tagline and the
+    // play button; the frame grows with a taller screen.
+    qv::GameObject* hero = MakeStretched(*content, "HeroFrame");
+    auto* heroRect = hero->GetComponent<qv::RectTransform>();
+    heroRect->SetAnchors({0.5f, 0}, {0.5f, 1});
+    heroRect->SetOffsetMin({-kHeroWidth / 2, kHeroBottom});
+    heroRect->SetOffsetMax({kHeroWidth / 2, -kHeroTop});
+    AddShowcase(root, *hero, Tuned().menuShowcase, true);
+
+    // The main group; the settings group slides in over it. The play button, then one
+    // row of round buttons along the bottom. On a screen wider than tall the title stays
+    // on top, the hero stands on the left and the buttons go to the right.
+    InLandscape(*title, Placement::At(kTop, {0, -120}, {1040, 220}));
+    InLandscape(*tagBand, Placement::At(kTop, {0, -250}, {860, 76}));
+    InLandscape(*hero, Placement::Spanning({0.5f, 0}, {0.5f, 1}, {-900, 50}, {-180, -310}));
+    qv::GameObject* buttons = MakeRect(*content, "ButtonArea", kBottom, {0, 0}, {1080, kMenuGroupHeight}, {0.5f, 0});
+    InLandscape(*buttons, Placement::At(kBottom, {420, 100}, {1080, kMenuGroupHeight}, {0.5f, 0}));
+    qv::GameObject* main = MakeRect(*buttons, "MenuButtons", kBottom, {0, 0}, {1080, kMenuGroupHeight}, {0.5f, 0});
     menu.menuButtons = main;
-    qv::GameObject* play = HandlerButton(*main, "PlayButton", kBottom, {0, 700}, {640, 180}, "PLAY", colors::kGo,
+    qv::GameObject* play = HandlerButton(*main, "PlayButton", kBottom, {0, kPlayY}, {640, 180}, "PLAY", colors::kGo,
                                          handlers, &game::UIButton::Play, art.button, 100);
     AddLeadingIcon(*play, art.play, 100, -165);
     play->AddComponent<qv::Animator>(PulseController());
-    const float row1 = 455, row2 = 190;
-    IconButton(*main, "StoreButton", {-320, row1}, art.shop, colors::kAccent, "STORE", handlers,
+    auto rowX = [](int i) { return (float(i) - 2) * kRowSpacing; };
+    IconButton(*main, "StoreButton", {rowX(0), kRowY}, art.shop, colors::kAccent, "STORE", handlers,
                &game::UIButton::Purchase);
-    IconButton(*main, "LeaderboardButton", {0, row1}, art.trophy, colors::kSky, "SCORES", handlers,
+    IconButton(*main, "LeaderboardButton", {rowX(1), kRowY}, art.trophy, colors::kSky, "SCORES", handlers,
                &game::UIButton::Leaderboard);
-    IconButton(*main, "AchievementsButton", {320, row1}, art.medal, kViolet, "AWARDS", handlers,
+    IconButton(*main, "AchievementsButton", {rowX(2), kRowY}, art.medal, kViolet, "AWARDS", handlers,
                &game::UIButton::Achievements);
-    IconButton(*main, "SettingsButton", {-160, row2}, art.gear, kSlate, "SETTINGS", handlers,
+    IconButton(*main, "SettingsButton", {rowX(3), kRowY}, art.gear, kSlate, "SETTINGS", handlers,
                &game::UIButton::Settings);
-    IconButton(*main, "ShareButton", {160, row2}, art.share, kPink, "SHARE", handlers, &game::UIButton::Share);
+    IconButton(*main, "ShareButton", {rowX(4), kRowY}, art.share, kPink, "SHARE", handlers, &game::UIButton::Share);
 
-    qv::GameObject* more = MakeRect(*content, "SettingsButtons", kBottom, {0, 0}, {1080, 900}, {0.5f, 0});
+    qv::GameObject* more = MakeRect(*buttons, "SettingsButtons", kBottom, {0, 0}, {1080, kMenuGroupHeight}, {0.5f, 0});
     more->localPosition.x = 600;
     menu.settingsMoreButton = more;
-    qv::GameObject* soundButton = IconButton(*more, "SoundButton", {-320, row1}, art.soundOn, colors::kSky, "SOUND",
-                                             handlers, &game::UIButton::ToggleSound);
+    qv::GameObject* soundButton = IconButton(*more, "SoundButton", {rowX(0), kRowY}, art.soundOn, colors::kSky,
+                                             "SOUND", handlers, &game::UIButton::ToggleSound);
     sound.soundImage = soundButton->Find("Icon")->GetComponent<qv::Image>();
     sound.soundOnSprite = art.soundOn;
     sound.soundOffSprite = art.soundOff;
-    IconButton(*more, "RateButton", {0, row1}, art.star, colors::kAccent, "RATE", handlers, &game::UIButton::Rate);
-    IconButton(*more, "LikeButton", {320, row1}, art.heartIcon, colors::kStop, "LIKE", handlers,
+    IconButton(*more, "RateButton", {rowX(1), kRowY}, art.star, colors::kAccent, "RATE", handlers,
+               &game::UIButton::Rate);
+    IconButton(*more, "LikeButton", {rowX(2), kRowY}, art.heartIcon, colors::kStop, "LIKE", handlers,
                &game::UIButton::Like);
-    IconButton(*more, "MoreButton", {-160, row2}, art.more, colors::kGo, "MORE GAMES", handlers,
+    IconButton(*more, "MoreButton", {rowX(3), kRowY}, art.more, colors::kGo, "MORE GAMES", handlers,
                &game::UIButton::More);
-    IconButton(*more, "SettingsBackButton", {160, row2}, art.back, kSlate, "BACK", handlers,
+    IconButton(*more, "SettingsBackButton", {rowX(4), kRowY}, art.back, kSlate, "BACK", handlers,
                &game::UIButton::Settings);
     more->SetActive(false);
 }
@@ -237,6 +246,7 @@ void BuildGamePlayPage(qv::GameObject& root) {
     // The countdown sits above the footballer, clear of the opponents coming from ahead.
     qv::Text& cd = MakeLabel(root, "CountDownText", kCentre, {0, 330}, {900, 320}, "", 260, colors::kAccent);
     page.countDownText = &Emboss(cd);
+    InLandscape(cd.gameObject(), Placement::At(kCentre, {0, 60}, {900, 320}));  // clear of the score
     BuildJoystick(root);
 
     // The pause: a round button in the top left corner, under the lives; the panel over
@@ -327,14 +337,12 @@ void BuildGameOverPage(qv::GameObject& root) {
     page.highScoreLabel = high;
 
     // The revive widget and the replay button rest at local (0, 0) inside their holders;
-    // the page slides them in from below. The revive holder clips to the widget's own
-    // height, so the widget enters from under that edge and, slid away, is gone.
-    qv::GameObject* reviveHolder =
-        MakeRect(root, "ReviveHolder", kCentre, {0, -40}, {1080, kReviveWidgetHeight + 20});
-    reviveHolder->AddComponent<qv::RectMask>();
+    // the page slides them in from below. The revive widget fades as it drops, so it rises
+    // into sight and, slid away, is gone.
+    qv::GameObject* reviveHolder = MakeRect(root, "ReviveHolder", kCentre, {0, -70}, {1080, kReviveWidgetHeight});
     page.resumeButton = BuildReviveWidget(*reviveHolder);
     if (page.resumeButton) {
-        page.resumeButton->localPosition.y = -300;
+        page.resumeButton->localPosition.y = -90;
         page.resumeButton->SetActive(false);
     }
 
@@ -366,6 +374,18 @@ void BuildGameOverPage(qv::GameObject& root) {
     right.def.speedMax = 2300;
     page.confetti.emplace_back(&left);
     page.confetti.emplace_back(&right);
+
+    // On a screen wider than tall: the results on the left, the revive, the offers and the
+    // buttons on the right.
+    constexpr float kLeft = -470, kRight = 450;
+    InLandscape(*title, Placement::At(kTop, {kLeft, -120}, {880, 200}));
+    InLandscape(score.gameObject(), Placement::At(kTop, {kLeft, -320}, {800, 240}));
+    InLandscape(*best, Placement::At(kTop, {kLeft, -490}, {620, 110}));
+    InLandscape(*high, Placement::At(kTop, {kLeft, -610}, {800, 110}));
+    InLandscape(*reviveHolder, Placement::At(kCentre, {kRight, -20}, {1080, kReviveWidgetHeight}));
+    if (qv::GameObject* row = root.Find("OfferRow"))
+        InLandscape(*row, Placement::At(kBottom, {kRight, 560}, row->GetComponent<qv::RectTransform>()->sizeDelta()));
+    InLandscape(*replayHolder, Placement::At(kBottom, {kRight, 180}, {1080, 240}));
 }
 
 }  // namespace

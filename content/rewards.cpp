@@ -3,10 +3,14 @@
 // the 1080x1920 portrait reference; every tunable of these pieces is in this file.
 #include "content/rewards.h"
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "content/effects.h"
 #include "content/pages.h"
+#include "content/store.h"
 #include "content/tuning.h"
 #include "content/ui_kit.h"
 #include "core/constants.h"
@@ -26,11 +30,21 @@ using namespace ui;
 
 constexpr qv::Color kBackdrop{0.04f, 0.05f, 0.12f, 0.95f};
 constexpr qv::Color kGiftRed{0.90f, 0.26f, 0.34f, 1};
+constexpr qv::Color kLidRed{0.80f, 0.18f, 0.26f, 1};
 constexpr qv::Color kRibbon{1.0f, 0.84f, 0.25f, 1};
 // The revive countdown ring: gold over a dark track, so it reads against the green
 // revive button inside it and the green pitch around it.
 constexpr qv::Color kCountdown{1.0f, 0.76f, 0.18f, 1};
 constexpr qv::Color kCountdownTrack{0.03f, 0.05f, 0.14f, 0.55f};
+// The revive widget is gone from sight this far below its place (it slides 315 away).
+constexpr float kReviveFadeDrop = 120;
+// The offer boxes of the game-over page.
+constexpr qv::Vec2 kOfferSize{228, 300};
+// The character gift page: the card above the middle, the box below it.
+constexpr float kCardY = 250, kBoxY = -270;
+constexpr float kShowcaseFade = 700;
+// The light behind the gift box and the prize: turning, its corners stay on a phone's width.
+constexpr float kSunburst = 740;  // the showcase is out of sight this far sideways
 
 // ---- the gift box and its opening ---------------------------------------------------------
 
@@ -67,16 +81,21 @@ qv::AnimatorControllerRef GiftBoxController() {
     return c;
 }
 
-// A gift box under `parent`: the tap target "GiftBox" (a ribboned box with a "Lid")
-// carrying the animator. Returns the box.
+// A gift box under `parent`: the tap target "GiftBox" (a ribboned box under its "Lid",
+// the ribbon running on over the lid to the bow) carrying the animator. Returns the box.
 qv::GameObject* MakeGiftBox(qv::GameObject& parent, std::function<void()> onTap, qv::Animator*& animator) {
-    qv::GameObject* box = MakeButton(parent, "GiftBox", kCentre, {0, 0}, {360, 300}, "", kGiftRed, std::move(onTap),
+    qv::GameObject* box = MakeButton(parent, "GiftBox", kCentre, {0, -20}, {340, 270}, "", kGiftRed, std::move(onTap),
                                      Art().panel);
-    qv::GameObject* ribbon = MakeRect(*box, "Ribbon", kCentre, {0, 0}, {70, 300});
+    qv::GameObject* ribbon = MakeRect(*box, "Ribbon", kCentre, {0, 0}, {70, 270});
     AddImage(*ribbon, Art().white, kRibbon, false);
-    qv::GameObject* lid = MakeRect(*box, "Lid", kCentre, {0, 120}, {420, 110});
-    AddImage(*lid, Art().panel, qv::Color(0.80f, 0.18f, 0.26f, 1), false);
-    qv::GameObject* bow = MakeRect(*lid, "Bow", kCentre, {0, 70}, {150, 150});
+    // The lid overhangs the box a little and casts a band of shade on it.
+    qv::GameObject* shade = MakeRect(*box, "LidShade", kTop, {0, -14}, {340, 28});
+    AddImage(*shade, Art().white, qv::Color(0.45f, 0.06f, 0.14f, 0.35f), false);
+    qv::GameObject* lid = MakeRect(*box, "Lid", kCentre, {0, 120}, {400, 104});
+    AddImage(*lid, Art().panel, kLidRed, false);
+    qv::GameObject* lidRibbon = MakeRect(*lid, "Ribbon", kCentre, {0, 2}, {76, 96});
+    AddImage(*lidRibbon, Art().white, kRibbon, false);
+    qv::GameObject* bow = MakeRect(*lid, "Bow", kCentre, {0, 82}, {170, 170});
     AddImage(*bow, Art().bow, kRibbon, false);
     animator = &box->AddComponent<qv::Animator>(GiftBoxController());
     return box;
@@ -93,25 +112,37 @@ qv::GameObject* MakePageRoot(qv::GameObject& canvasRoot, const char* name) {
 template <class Page>
 qv::GameObject* MakeBack(qv::GameObject& page, Page& component) {
     qv::Ref<Page> p(&component);
-    return MakeButton(page, "GiftBack", kBottom, {0, 230}, {460, 170}, "BACK", colors::kSafe,
-                      [p] {
-                          if (!p) return;
-                          p->Back();
-                          if (p && p->isClosable()) p->gameObject().SetActive(false);
-                      },
-                      Art().button, 64);
+    qv::GameObject* back = MakeButton(page, "GiftBack", kBottom, {0, 230}, {460, 170}, "BACK", colors::kSafe,
+                                      [p] {
+                                          if (!p) return;
+                                          p->Back();
+                                          if (p && p->isClosable()) p->gameObject().SetActive(false);
+                                      },
+                                      Art().button, 64);
+    InLandscape(*back, Placement::At({1, 0}, {-290, 110}, {460, 170}));
+    return back;
 }
 
+// The title of a gift page, lower on a screen wider than tall.
+void MakeGiftTitle(qv::GameObject& page, const char* text) {
+    qv::GameObject* title = MakeRect(page, "Title", kTop, {0, -300}, {1000, 200});
+    Emboss(AddText(*title, text, 130, colors::kAccent));
+    InLandscape(*title, Placement::At(kTop, {0, -110}, {1000, 200}));
+}
+
+// The free gift comes in two parts: the offer's tap pays its coins with the reward
+// dialog, and closing that dialog shows this page, which holds a bonus box for the player
+// to open (the page pays the box's coins). The title tells it apart from the gift.
 void BuildFreeGiftPage(qv::GameObject& canvasRoot) {
     qv::GameObject* root = MakePageRoot(canvasRoot, "FreeGiftPage");
     auto& page = root->AddComponent<game::UIFreeGift>();
     page.def = Tuned().gift;
     qv::Ref<game::UIFreeGift> self(&page);
 
-    qv::GameObject* title = MakeRect(*root, "Title", kTop, {0, -300}, {1000, 200});
-    Emboss(AddText(*title, "FREE GIFT!", 120, colors::kAccent));
+    MakeGiftTitle(*root, "BONUS BOX!");
 
     // The holder drops in from above carrying the box.
+    MakeSunburst(*root, {0, 0}, kSunburst);
     qv::GameObject* holder = MakeRect(*root, "GiftBoxHolder", kCentre, {0, 40}, {420, 420});
     page.UIGiftBoxHolder = holder;
     qv::Animator* animator = nullptr;
@@ -120,19 +151,22 @@ void BuildFreeGiftPage(qv::GameObject& canvasRoot) {
     }, animator);
     page.UIGiftBoxAnimator = animator;
 
-    // The amount starts just right of the coin and shrinks to stay on one line in its
-    // box; the coin hangs off the box's left edge (it shows and hides with the amount).
-    qv::GameObject* value = MakeRect(*root, "GiftValue", kCentre, {100, 60}, {460, 260});
-    qv::Text& amount = AddText(*value, "0", 200, colors::kAccent, qv::Alignment::MiddleLeft);
+    // The amount sits right of its coin, the pair centred where the box was; it shrinks
+    // to stay on one line in its box (it shows and hides with the amount).
+    qv::GameObject* value = MakeRect(*root, "GiftValue", kCentre, {90, 60}, {420, 260});
+    qv::Text& amount = AddText(*value, "0", 220, colors::kAccent, qv::Alignment::MiddleLeft);
     amount.bestFit = true;
     Emboss(amount);
-    qv::GameObject* coin = MakeRect(*value, "CoinIcon", {0, 0.5f}, {-100, 0}, {140, 140});
+    qv::GameObject* coin = MakeRect(*value, "CoinIcon", {0, 0.5f}, {-110, 0}, {170, 170});
     AddImage(*coin, Art().coinIcon, colors::kWhite, false);
     page.UIGiftValue = &amount;
     value->SetActive(false);
 
-    qv::Text& hint = MakeLabel(*root, "Tutorial", kCentre, {0, -330}, {900, 100}, "TAP THE BOX TO OPEN IT!", 56,
+    qv::Text& hint = MakeLabel(*root, "Tutorial", kCentre, {0, -320}, {940, 100}, "TAP THE BOX TO OPEN IT!", 56,
                                colors::kWhite);
+    Emboss(hint);
+    hint.gameObject().AddComponent<qv::Animator>(PulseController());
+    InLandscape(hint.gameObject(), Placement::At(kCentre, {0, -290}, {940, 100}));
     page.tutorial = &hint.gameObject();
 
     page.coinParticleSystem = &MakeCoinBurst(*root, "CoinBurst", {0, 40}, 28);
@@ -140,6 +174,10 @@ void BuildFreeGiftPage(qv::GameObject& canvasRoot) {
     root->SetActive(false);
 }
 
+// The character gift: a card with the won item's shadow and a question mark, the box
+// under it; the box opens where the card was and the item appears there with its name.
+// The content fills the card and the prize with the item before showing the page
+// (ShowCharacterGift).
 void BuildCharacterGiftPage(qv::GameObject& canvasRoot) {
     qv::GameObject* root = MakePageRoot(canvasRoot, "CharacterGiftPage");
     auto& page = root->AddComponent<game::UICharacterGift>();
@@ -147,35 +185,59 @@ void BuildCharacterGiftPage(qv::GameObject& canvasRoot) {
     qv::Ref<game::UICharacterGift> self(&page);
     qv::Ref<game::UIButton> h(&handlers);
 
-    qv::GameObject* title = MakeRect(*root, "Title", kTop, {0, -300}, {1000, 200});
-    Emboss(AddText(*title, "NEW LOOK!", 120, colors::kAccent));
+    MakeGiftTitle(*root, "NEW LOOK!");
 
-    // The showcase bounces in from the right; the box waits beside it.
-    qv::GameObject* car = MakeRect(*root, "Showcase", kCentre, {0, 120}, {560, 620});
-    car->localPosition.x = 850;
-    AddImage(*car, Art().panel, qv::Color(1, 1, 1, 0.12f), false);
-    qv::GameObject* figure = MakeRect(*car, "Figure", kCentre, {-90, 60}, {300, 420});
-    Emboss(AddText(*figure, "?", 340, colors::kAccent));
+    // The showcase bounces in from the right: what is in the box, as a shadow.
+    qv::GameObject* car = MakeRect(*root, "Showcase", kCentre, {0, 0}, {1080, 1000});
+    qv::GameObject* card = MakeRect(*car, "Card", kCentre, {0, kCardY}, {440, 440});
+    AddImage(*card, Art().panel, qv::Color(0.85f, 0.90f, 1.0f, 0.16f), false);
+    qv::GameObject* shadow = MakeRect(*card, "Silhouette", kCentre, {0, 6}, {340, 340});
+    AddImage(*shadow, nullptr, colors::kNight.WithAlpha(0.85f), false);
+    qv::GameObject* mark = MakeRect(*card, "Mark", kCentre, {0, 0}, {300, 340});
+    Emboss(AddText(*mark, "?", 300, colors::kAccent));
+    InLandscape(*card, Placement::At(kCentre, {-330, 10}, {440, 440}));
     page.UICar = car;
 
-    // The box is a child of the showcase until it opens; its visual sits in the holder,
-    // which grows when the box moves to the centre.
-    qv::GameObject* box = MakeRect(*car, "GiftBox", kCentre, {200, -200}, {300, 260});
+    // The box is a child of the showcase, under the card, until it opens; its visual sits
+    // in the holder, which grows when the box moves to the centre.
+    qv::GameObject* box = MakeRect(*car, "GiftBox", kCentre, {0, kBoxY}, {360, 330});
     AddImage(*box, nullptr, qv::Color(0, 0, 0, 0));  // the tap area
     auto& tap = box->AddComponent<qv::Button>();
     tap.AddListener([self] {
         if (self) self->OpenGiftBox();
     });
-    qv::GameObject* holder = MakeRect(*box, "GiftBoxHolder", kCentre, {0, 0}, {300, 260});
+    qv::GameObject* holder = MakeRect(*box, "GiftBoxHolder", kCentre, {0, 0}, {360, 330});
     holder->localScale = {0.8f, 0.8f, 1};
     qv::Animator* animator = nullptr;
     MakeGiftBox(*holder, [self] {
         if (self) self->OpenGiftBox();
     }, animator);
     holder->Find("GiftBox")->SetName("Box");
+    InLandscape(*box, Placement::At(kCentre, {330, -10}, {360, 330}));
+    // It comes in from the right and leaves to the left fading, so a wide screen does not
+    // see it wait past the edge.
+    car->localPosition.x = 850;
+    FadeWithOffset(*car, kShowcaseFade);
     page.UIGiftBox = box;
     page.UIGiftBoxHolder = holder;
     page.UIGiftBoxAnimator = animator;
+
+    // The prize, where the box opens: the item on a round plate, its name under it.
+    qv::GameObject* prize = MakeRect(*root, "Prize", kCentre, {0, 40}, {560, 700});
+    MakeSunburst(*prize, {0, 60}, kSunburst);
+    qv::GameObject* plate = MakeRect(*prize, "Plate", kCentre, {0, 60}, {440, 440});
+    AddImage(*plate, Art().roundButton, qv::Color(0.92f, 0.95f, 1.0f, 1), false);
+    qv::GameObject* picture = MakeRect(*plate, "Picture", kCentre, {0, shape::kFaceLift}, {340, 340});
+    AddImage(*picture, nullptr, colors::kWhite, false);
+    qv::GameObject* namePlate = MakeRect(*prize, "NamePlate", kCentre, {0, -260}, {620, 108});
+    AddImage(*namePlate, Art().button, colors::kAccent, false);
+    qv::GameObject* nameObj = MakeStretched(*namePlate, "Name");
+    nameObj->GetComponent<qv::RectTransform>()->SetOffsetMin({40, 2 * shape::kFaceLift});
+    nameObj->GetComponent<qv::RectTransform>()->SetOffsetMax({-40, 0});
+    Display(AddText(*nameObj, "", 56, colors::kInk)).bestFit = true;
+    InLandscape(*prize, Placement::At(kCentre, {0, -60}, {560, 700}));
+    prize->SetActive(false);
+    page.prize = prize;
 
     page.particle = &MakeSparkBurst(*root, "Burst", {0, 120}, 36);
     page.UIUseCoinButton = MakeButton(*root, "UseCoinButton", kBottom, {0, 430}, {560, 170}, "MORE COINS",
@@ -183,6 +245,7 @@ void BuildCharacterGiftPage(qv::GameObject& canvasRoot) {
                                           if (h) h->PurchasePopUp();
                                       },
                                       Art().button, 56);
+    InLandscape(*page.UIUseCoinButton, Placement::At({0, 0}, {330, 110}, {560, 170}));
     page.UIBackButton = MakeBack(*root, page);
     root->SetActive(false);
 }
@@ -192,12 +255,15 @@ void BuildCharacterGiftPage(qv::GameObject& canvasRoot) {
 // A box of the offer row: an inactive object `name` with its "Button" (icon, caption).
 qv::GameObject* MakeOfferBox(qv::GameObject& row, const char* name, const qv::SpriteRef& icon, qv::Color colour,
                              const char* caption, std::function<void()> onClick) {
-    qv::GameObject* box = MakeRect(row, name, kCentre, {0, 0}, {215, 280});
-    qv::GameObject* button = MakeButton(*box, "Button", kCentre, {0, 0}, {205, 270}, "", colour, std::move(onClick),
+    qv::GameObject* box = MakeRect(row, name, kCentre, {0, 0}, {kOfferSize.x + 10, kOfferSize.y + 10});
+    qv::GameObject* button = MakeButton(*box, "Button", kCentre, {0, 0}, kOfferSize, "", colour, std::move(onClick),
                                         Art().panel);
-    qv::GameObject* i = MakeRect(*button, "Icon", kCentre, {0, 30}, {124, 124});
+    qv::GameObject* i = MakeRect(*button, "Icon", kCentre, {0, 38}, {142, 142});
     AddImage(*i, icon, colors::kWhite, false);
-    Emboss(MakeLabel(*button, "Caption", kCentre, {0, -88}, {200, 60}, caption, 30, colors::kWhite));
+    qv::Text& text = MakeLabel(*button, "Caption", kCentre, {0, -96}, {kOfferSize.x - 24, 60}, caption, 34,
+                               colors::kWhite);
+    text.bestFit = true;
+    Emboss(text);
     box->SetActive(false);
     return box;
 }
@@ -216,6 +282,23 @@ void ShowGiftPage(const char* name) {
     if (qv::GameObject* page = qv::World::Current().FindIncludingInactive(name)) page->SetActive(true);
 }
 
+// Shows the character gift page for the won item `id`: its shadow on the card, the item
+// itself and its name in the prize the opened box leaves.
+void ShowCharacterGift(const std::string& id) {
+    qv::GameObject* page = qv::World::Current().FindIncludingInactive("CharacterGiftPage");
+    if (!page) return;
+    const qv::SpriteRef picture = ItemPictureOf(id);
+    auto set = [page](const char* path, const qv::SpriteRef& sprite) {
+        if (qv::GameObject* o = page->Find(path))
+            if (auto* image = o->GetComponent<qv::Image>()) image->sprite = sprite;
+    };
+    set("Showcase/Card/Silhouette", picture);
+    set("Prize/Plate/Picture", picture);
+    if (qv::GameObject* o = page->Find("Prize/NamePlate/Name"))
+        if (auto* text = o->GetComponent<qv::Text>()) text->text = ItemName(id);
+    page->SetActive(true);
+}
+
 }  // namespace
 
 void BuildGiftPages(qv::GameObject& canvasRoot) {
@@ -224,20 +307,23 @@ void BuildGiftPages(qv::GameObject& canvasRoot) {
 }
 
 qv::GameObject* BuildReviveWidget(qv::GameObject& pageRoot) {
-    // One row, kReviveWidgetHeight tall: the ring with its button on the left, the hint and
-    // the skip button on the right. Short enough that the page's slide away (315 units
-    // down) takes it wholly out of its holder's mask.
+    // A centred column: the hint, the ring with the revive button in it, the skip button.
+    // It fades in as it rises to its place and out as it slides away, so no edge cuts it
+    // on the way; faded out it takes no taps.
     qv::GameObject* widget = MakeRect(pageRoot, "ReviveWidget", kCentre, {0, 0}, {960, kReviveWidgetHeight});
+    FadeWithOffset(*widget, kReviveFadeDrop);
     // The countdown runs while the widget is active: the page activates it exactly when
     // it offers the revive.
     auto& revive = widget->AddComponent<game::UIRevive>();
     revive.def = Tuned().revive;
     qv::Ref<game::UIRevive> r(&revive);
 
-    const qv::Vec2 ringAt{-210, 0};
-    qv::GameObject* track = MakeRect(*widget, "ReviveTrack", kCentre, ringAt, {290, 290});
+    Emboss(MakeLabel(*widget, "ReviveHint", kCentre, {0, 262}, {900, 150}, "WATCH A VIDEO TO CONTINUE", 54,
+                     colors::kWhite));
+    const qv::Vec2 ringAt{0, 20};
+    qv::GameObject* track = MakeRect(*widget, "ReviveTrack", kCentre, ringAt, {340, 340});
     AddImage(*track, Art().circle, kCountdownTrack, false);
-    qv::GameObject* ring = MakeRect(*widget, "ReviveCountdown", kCentre, ringAt, {290, 290});
+    qv::GameObject* ring = MakeRect(*widget, "ReviveCountdown", kCentre, ringAt, {340, 340});
     qv::Image& fill = AddImage(*ring, Art().circle, kCountdown, false);
     fill.type = qv::Image::Type::Filled;
     fill.fillMethod = qv::Image::FillMethod::Radial360;
@@ -246,23 +332,30 @@ qv::GameObject* BuildReviveWidget(qv::GameObject& pageRoot) {
     fill.fillAmount = 1;
     revive.reviveCounterImage = &fill;
 
-    MakeButton(*widget, "ReviveButton", kCentre, ringAt, {230, 230}, "REVIVE", colors::kGo, [r] {
-        if (r) r->Revive();
-    }, Art().roundButton, 46);
-    Emboss(MakeLabel(*widget, "ReviveHint", kCentre, {170, 55}, {480, 130}, "WATCH A VIDEO TO CONTINUE", 46,
-                     colors::kWhite));
-    qv::GameObject* skip = MakeButton(*widget, "SkipButton", kCentre, {170, -85}, {320, 100}, "NO THANKS",
+    qv::GameObject* button = MakeButton(*widget, "ReviveButton", kCentre, ringAt, {270, 270}, "REVIVE", colors::kGo,
+                                        [r] {
+                                            if (r) r->Revive();
+                                        },
+                                        Art().roundButton, 52);
+    // A play mark over the label: the revive is a video.
+    qv::GameObject* play = MakeRect(*button, "Icon", kCentre, {0, 50 + shape::kFaceLift}, {64, 64});
+    AddImage(*play, Art().play, colors::kWhite, false);
+    if (qv::Text* label = LabelOf(*button)) {
+        auto* rt = label->gameObject().GetComponent<qv::RectTransform>();
+        rt->SetOffsetMax({rt->offsetMax().x, -70});
+    }
+    qv::GameObject* skip = MakeButton(*widget, "SkipButton", kCentre, {0, -262}, {380, 116}, "NO THANKS",
                                       colors::kSafe, [r] {
                                           if (r) r->Close();
                                       },
-                                      Art().button, 40);
+                                      Art().button, 44);
     skip->SetActive(false);
     revive.skipButton = skip;
     return widget;
 }
 
 void BuildOfferRow(qv::GameObject& pageRoot, game::UIGameOver& page) {
-    qv::GameObject* row = MakeRect(pageRoot, "OfferRow", kBottom, {0, 720}, {920, 290});
+    qv::GameObject* row = MakeRect(pageRoot, "OfferRow", kBottom, {0, 745}, {1040, kOfferSize.y + 20});
     auto& layout = row->AddComponent<qv::HorizontalLayoutGroup>();
     layout.spacing = 14;
     layout.childAlignment = qv::Alignment::MiddleCenter;
@@ -286,11 +379,13 @@ void BuildOfferRow(qv::GameObject& pageRoot, game::UIGameOver& page) {
     // unlock that finds nothing to win leaves the wallet alone and shows nothing).
     page.unlockItem = MakeOfferBox(*row, "unlockItem", art.unlock, colors::kAccent, "UNLOCK", [h] {
         if (!h) return;
-        int before = qv::Prefs::GetInt(game::keys::kCoins);
+        const std::vector<std::string> owned = OwnedItemIds();
         h->UnlockItem();
-        if (qv::Prefs::GetInt(game::keys::kCoins) == before) return;
+        const std::vector<std::string> now = OwnedItemIds();
+        if (now.size() == owned.size()) return;
         h->OpenCharacterGiftPanel();
-        ShowGiftPage("CharacterGiftPage");
+        for (const std::string& id : now)
+            if (std::find(owned.begin(), owned.end(), id) == owned.end()) ShowCharacterGift(id);
     });
     AddPriceTag(*page.unlockItem->Find("Button"), Tuned().economy.minCoinsToBuy);
     page.fbLike = MakeOfferBox(*row, "fbLike", art.heartIcon, qv::Color(0.25f, 0.40f, 0.85f, 1), "LIKE US", [h] {

@@ -11,6 +11,7 @@
 #include "content/art/icons.h"
 #include "content/art/stadium.h"
 #include "content/pages.h"
+#include "content/showcase.h"
 #include "content/tuning.h"
 #include "content/ui_kit.h"
 #include "core/constants.h"
@@ -20,7 +21,6 @@
 #include "pages/scroll_snap.h"
 #include "pages/store_page.h"
 #include "pages/ui_button.h"
-#include "view/footballer_view.h"
 
 namespace content {
 
@@ -53,6 +53,19 @@ constexpr Color kHairColors[kCostumeCount] = {
     {0.20f, 0.13f, 0.08f, 1}, {0.06f, 0.06f, 0.07f, 1}, {0.86f, 0.70f, 0.34f, 1},
     {0.66f, 0.24f, 0.10f, 1}, {0.30f, 0.20f, 0.12f, 1}, {0.90f, 0.90f, 0.92f, 1}};
 
+// What the store calls each item (stadiums are named after their looks).
+const char* const kShirtNames[kCostumeCount] = {"CLASSIC RED",  "ROYAL BLUE",   "FOREST GREEN",
+                                                "SUNNY YELLOW", "GRAPE PURPLE", "TANGERINE"};
+const char* const kBodyNames[kCostumeCount] = {"SKIN TONE 1", "SKIN TONE 2", "SKIN TONE 3",
+                                               "SKIN TONE 4", "SKIN TONE 5", "SKIN TONE 6"};
+const char* const kShoeNames[kCostumeCount] = {"BLACK BOOTS", "WHITE BOOTS",  "FIRE BOOTS",
+                                               "ICE BOOTS",   "GOLDEN BOOTS", "PINK BOOTS"};
+const char* const kShocksNames[kCostumeCount] = {"WHITE SOCKS", "RED SOCKS",  "NAVY SOCKS",
+                                                 "GREEN SOCKS", "GOLD SOCKS", "BLACK SOCKS"};
+const char* const kHairNames[kCostumeCount] = {"SHORT CROP",  "BLACK SPIKES", "BLOND MOHAWK",
+                                               "GINGER AFRO", "TOP BUN",      "SILVER CROP"};
+const char* const kPantNames[kCostumeCount] = {"WHITE SHORTS",  "BLACK SHORTS", "NAVY SHORTS",
+                                               "MAROON SHORTS", "GREEN SHORTS", "GREY SHORTS"};
 
 struct Item {
     std::string id;
@@ -60,6 +73,7 @@ struct Item {
     int kindIndex = 0;
     int number = 1;  // 1-based
     int price = 0;
+    std::string name;          // shown in the store
     qv::MaterialRef material;  // costume items
     qv::MeshRef hair;          // hair items
     qv::SpriteRef ground;      // stadiums
@@ -67,6 +81,18 @@ struct Item {
 };
 
 enum KindIndex { kStadium, kShirt, kBody, kShoe, kShocks, kHair, kPant };
+
+std::string NameOf(int kind, int i) {
+    switch (kind) {
+        case kStadium: return std::string(art::StadiumLookOf(i).name) + " STADIUM";
+        case kShirt: return kShirtNames[i];
+        case kBody: return kBodyNames[i];
+        case kShoe: return kShoeNames[i];
+        case kShocks: return kShocksNames[i];
+        case kHair: return kHairNames[i];
+        default: return kPantNames[i];
+    }
+}
 
 const Color& CostumeColor(int kind, int i) {
     switch (kind) {
@@ -111,6 +137,7 @@ void BuildCatalogue() {
             it.kindIndex = k;
             it.number = i + 1;
             it.id = std::string(kind.word) + "_" + std::to_string(i + 1);
+            it.name = NameOf(k, i);
             if (k == kStadium) {
                 it.price = kStadiumPrices[i];
                 it.ground = art::StadiumGround(i);
@@ -146,6 +173,7 @@ game::ItemInfo& AddItemInfo(qv::GameObject& root, const Item& it) {
     info.hairMesh = it.hair;
     info.stadiumTexture = it.ground;
     info.fogColor = it.fog;
+    info.displayName = it.name;
     if (it.ground) info.sizeX = info.sizeY = int(art::kTileSize);
     qv::GameObject* picture = ui::MakeRect(root, "CharacterImage", {0.5f, 0.5f}, {0, 0}, {300, 300});
     ui::AddImage(*picture, PictureOf(it), Color::White(), false);
@@ -165,10 +193,21 @@ game::ItemInfo& AddItemInfo(qv::GameObject& root, const Item& it) {
 
 // ---- the store page --------------------------------------------------------------------
 
-constexpr float kCategorySpacing = 250;
-constexpr float kItemSpacing = 230;
-constexpr qv::Vec2 kCategorySize{220, 110};
-constexpr qv::Vec2 kItemSize{170, 170};
+// The page, from the bottom of the screen up: a panel holding the two carousels (the
+// categories over the items of the chosen one), the centred item's name on the panel's
+// top edge, then the model, turning, up to the top bar (back, title, coins).
+constexpr float kPanelHeight = 720;
+constexpr float kPanelFrame = 18;  // the panel's rim round the carousels, even on every side
+constexpr float kCategoryRow = 548, kItemRow = 276;  // centres, from the panel's bottom
+constexpr float kCategorySpacing = 285;
+constexpr float kItemSpacing = 252;
+constexpr qv::Vec2 kCategorySize{250, 96};
+constexpr qv::Vec2 kItemSize{190, 190};
+constexpr float kModelTop = 250, kModelBottom = kPanelHeight + 72, kModelWidth = 720;
+constexpr float kTopBar = 110;  // the top bar's centre, below the top of the screen
+// The coin counter is drawn over the coin dialog's backdrop (its canvas sorts above the
+// dialogs'), so its shake at too few coins is seen beside the dialog saying so.
+constexpr int kCounterSortOrder = 35;
 
 const char* const kCategoryLabels[] = {"STADIUM", "SHIRT", "SKIN", "SHOES", "SOCKS", "HAIR", "SHORTS"};
 
@@ -204,7 +243,7 @@ void BuildItemEntry(game::ScrollSnapLayoutGroup& carousel, const Item& it) {
     qv::GameObject* e = AddEntry(carousel, it.id, kItemSize);
     ui::AddImage(*e, Art().panel, {0.88f, 0.92f, 1.0f, 1});
     game::ItemInfo& info = AddItemInfo(*e, it);
-    qv::GameObject* thumb = ui::MakeRect(*e, "Thumbnail", {0.5f, 0.5f}, {0, 6}, {136, 136});
+    qv::GameObject* thumb = ui::MakeRect(*e, "Thumbnail", {0.5f, 0.5f}, {0, 8}, {152, 152});
     auto& image = ui::AddImage(*thumb, nullptr, Color::White(), false);
     if (it.ground) {
         // The stadium's ground, seen through its stands and floodlights.
@@ -225,12 +264,12 @@ void BuildItemEntry(game::ScrollSnapLayoutGroup& carousel, const Item& it) {
         if (ref) ref->Select();
     });
     // The price on a dark tag along the card's bottom edge, with a coin before it.
-    qv::GameObject* price = ui::MakeRect(*info.locker, "Price", {0.5f, 0}, {0, 0}, {150, 50});
-    ui::AddImage(*price, Art().button, {0.05f, 0.07f, 0.16f, 0.9f}, false);
-    qv::GameObject* coin = ui::MakeRect(*price, "Coin", {0, 0.5f}, {26, 0}, {36, 36});
+    qv::GameObject* price = ui::MakeRect(*info.locker, "Price", {0.5f, 0}, {0, 2}, {160, 52});
+    ui::AddImage(*price, Art().button, {0.05f, 0.07f, 0.16f, 0.92f}, false);
+    qv::GameObject* coin = ui::MakeRect(*price, "Coin", {0, 0.5f}, {28, 2}, {38, 38});
     ui::AddImage(*coin, Art().coinIcon, Color::White(), false);
-    qv::GameObject* amount = ui::MakeRect(*price, "Amount", {0.5f, 0.5f}, {16, 0}, {110, 50});
-    ui::Display(ui::AddText(*amount, std::to_string(it.price), 34, ui::colors::kAccent));
+    qv::GameObject* amount = ui::MakeRect(*price, "Amount", {0.5f, 0.5f}, {18, 2}, {110, 50});
+    ui::Display(ui::AddText(*amount, std::to_string(it.price), 36, ui::colors::kAccent));
 }
 
 qv::GameObject* AddHandlerButton(qv::GameObject& parent, const std::string& name, qv::Vec2 anchor, qv::Vec2 pos,
@@ -256,72 +295,46 @@ void StretchAcross(qv::GameObject& o) {
 }
 
 void BuildStorePage(qv::GameObject& root) {
-    qv::World& w = root.world();
     MakePageCanvas(root);
     auto& page = root.AddComponent<game::UIPurchase>();
     page.def = Tuned().storePage;
 
-    // Background: the chosen stadium's picture over a drifting pattern.
+    // The panel: a navy card across the foot of the page with an even rim, and inside it
+    // the chosen stadium's picture, dimmed, over a drifting pattern, behind the carousels
+    // (cut to the rim, so the cards scrolling past the sides stay inside the panel).
+    qv::GameObject* panel = ui::MakeRect(root, "Panel", {0.5f, 0}, {0, 0}, {1080, kPanelHeight}, {0.5f, 0});
+    StretchAcross(*panel);
+    ui::AddImage(*panel, Art().panel, {0.07f, 0.10f, 0.24f, 1}, false);
+    qv::GameObject* bg = ui::MakeStretched(*panel, "Background");
+    auto* bgRect = bg->GetComponent<qv::RectTransform>();
+    bgRect->SetOffsetMin({kPanelFrame, kPanelFrame + ui::shape::kShadowDrop});
+    bgRect->SetOffsetMax({-kPanelFrame, -kPanelFrame});
+    bg->AddComponent<qv::RectMask>();
     auto patternTex = std::make_shared<qv::Texture>();
     patternTex->name = "StoreBackdrop";
     patternTex->repeat = true;
     patternTex->Resize(64, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            patternTex->SetPixel(x, y, ((x + y) / 8) % 2 ? Color{0.12f, 0.24f, 0.46f, 1} : Color{0.24f, 0.42f, 0.70f, 1});
+            patternTex->SetPixel(x, y, ((x + y) / 8) % 2 ? Color{0.10f, 0.17f, 0.36f, 1} : Color{0.14f, 0.23f, 0.46f, 1});
     page.bgMaterial = qv::Material::Make("StoreBackdrop");
     page.bgMaterial->mainTexture = patternTex;
-    page.bgMaterial->mainTextureScale = {4, 2.8f};  // square tiles over the band
+    page.bgMaterial->mainTextureScale = {4, 2.8f};  // square tiles over the panel
     page.bgMaterial->lit = false;
-    // The stadium's picture fills the lower band behind the carousels; above it the
-    // page stays clear, so the scene's own footballer, seen by the main camera behind the
-    // overlay canvas, is the model that the page dresses.
-    // The picture is dimmed so the cards and labels stand out; a gold edge parts the
-    // band from the pitch above.
-    // The pattern drifts under the picture, which lets it show through. The band, like
-    // the carousels' areas on it, spans the page's whole width, which on a screen wider
-    // than the reference is more than the reference's.
-    qv::GameObject* bg = ui::MakeRect(root, "Background", {0.5f, 0}, {0, 0}, {1080, 760}, {0.5f, 0});
-    StretchAcross(*bg);
-    ui::AddImage(*bg, nullptr, Color::White(), false).material = page.bgMaterial;
-    page.bgPanel = &ui::AddImage(*ui::MakeStretched(*bg, "Stadium"), nullptr, {0.5f, 0.55f, 0.65f, 0.45f}, false);
-    qv::GameObject* bandShade = ui::MakeStretched(*bg, "Shade");
-    ui::AddImage(*bandShade, Art().shade, {0.03f, 0.05f, 0.14f, 0.55f}, false);
-    qv::GameObject* edge = ui::MakeRect(*bg, "Edge", {0.5f, 1}, {0, 0}, {1080, 10});
-    StretchAcross(*edge);
-    ui::AddImage(*edge, Art().white, ui::colors::kAccent, false);
-    if (qv::GameObject* player = w.Find("Player")) page.pv = player->GetComponentInChildren<game::FootballerView>();
+    ui::AddImage(*ui::MakeStretched(*bg, "Pattern"), nullptr, Color::White(), false).material = page.bgMaterial;
+    page.bgPanel = &ui::AddImage(*ui::MakeStretched(*bg, "Stadium"), nullptr, {0.5f, 0.55f, 0.65f, 0.35f}, false);
+    ui::AddImage(*ui::MakeStretched(*bg, "Shade"), Art().shade, {0.03f, 0.05f, 0.14f, 0.6f}, false);
 
-    // Top bar: back, coins, add coins.
-    AddHandlerButton(root, "BackButton", {0, 1}, {110, -110}, {140, 140}, Art().back, ui::colors::kSky,
-                     &game::UIButton::Back);
-    // The counter rests at local x 0 inside its holder: the too-few-coins shake moves it
-    // about that point and back to it. The number has the pill right of the coin to
-    // itself and shrinks to stay on one line there, whatever the balance.
-    constexpr float kPill = 380, kCoinRight = 104, kPillEnd = 20;
-    qv::GameObject* coinHolder = ui::MakeRect(root, "CoinCounterHolder", {1, 1}, {-130 - kPill / 2, -110}, {kPill, 110});
-    qv::GameObject* coins = ui::MakeRect(*coinHolder, "CoinCounter", {0.5f, 0.5f}, {0, 0}, {kPill, 110});
-    ui::AddImage(*coins, Art().button, {0.03f, 0.05f, 0.14f, 0.55f}, false);
-    qv::GameObject* coinIcon = ui::MakeRect(*coins, "CoinIcon", {0, 0.5f}, {58, 0}, {84, 84});
-    ui::AddImage(*coinIcon, Art().coinIcon, Color::White(), false);
-    auto& counter = coins->AddComponent<game::UIPurchasePageCurrency>();
-    const float numberWidth = kPill - kCoinRight - kPillEnd;
-    qv::Text& number = ui::MakeLabel(*coins, "Coins", {0, 0.5f}, {kCoinRight + numberWidth / 2, 0},
-                                     {numberWidth, 100}, "0", 60, ui::colors::kWhite);
-    number.bestFit = true;
-    ui::Display(number);
-    counter.currencyText = &number;
-    page.coinRoot = coins;
-    AddHandlerButton(root, "AddCoinsButton", {1, 1}, {-80, -110}, {120, 120}, Art().plus, ui::colors::kGo,
-                     &game::UIButton::PurchasePopUp);
-
-    // Categories, then one item carousel per kind in the same band.
-    qv::GameObject* categoryArea = ui::MakeRect(root, "CategoryArea", {0.5f, 0}, {0, 560}, {1080, 170});
+    // Categories, then one item carousel per kind in the same panel. A gold frame marks
+    // the middle of the items, where the chosen card stands.
+    qv::GameObject* categoryArea = ui::MakeRect(*bg, "CategoryArea", {0.5f, 0}, {0, kCategoryRow - kPanelFrame - ui::shape::kShadowDrop}, {1080, 150});
     StretchAcross(*categoryArea);
-    auto& category = MakeCarousel(*categoryArea, "CategoryCarousel", kCategorySpacing, 1.25f, 0.9f);
+    auto& category = MakeCarousel(*categoryArea, "CategoryCarousel", kCategorySpacing, 1.15f, 0.9f);
     page.categoryScrollSnapLayoutGroup = &category;
-    qv::GameObject* itemArea = ui::MakeRect(root, "ItemArea", {0.5f, 0}, {0, 260}, {1080, 300});
+    qv::GameObject* itemArea = ui::MakeRect(*bg, "ItemArea", {0.5f, 0}, {0, kItemRow - kPanelFrame - ui::shape::kShadowDrop}, {1080, 330});
     StretchAcross(*itemArea);
+    qv::GameObject* mark = ui::MakeRect(*itemArea, "CentreMark", {0.5f, 0.5f}, {0, 0}, {kItemSize.x * 1.3f + 34, kItemSize.y * 1.3f + 34});
+    ui::AddImage(*mark, Art().panel, ui::colors::kAccent.WithAlpha(0.9f), false);
     qv::Ref<game::ScrollSnapLayoutGroup>* byKind[] = {
         &page.stadiumScrollSnapLayoutGroup, &page.shirtScrollSnapLayoutGroup, &page.bodyScrollSnapLayoutGroup,
         &page.shoeScrollSnapLayoutGroup,    &page.shocksScrollSnapLayoutGroup, &page.hairScrollSnapLayoutGroup,
@@ -335,9 +348,70 @@ void BuildStorePage(qv::GameObject& root) {
         qv::GameObject* entry = AddEntry(category, kinds[k].category, kCategorySize);
         ui::AddImage(*entry, Art().button, ui::colors::kAccent);
         qv::GameObject* label = ui::MakeStretched(*entry, "Label");
-        ui::Display(ui::AddText(*label, kCategoryLabels[k], 40, ui::colors::kInk));
+        auto* labelRect = label->GetComponent<qv::RectTransform>();
+        labelRect->SetOffsetMin({ui::shape::kLabelInset + 8, 2 * ui::shape::kFaceLift});
+        labelRect->SetOffsetMax({-ui::shape::kLabelInset - 8, 0});
+        qv::Text& text = ui::Display(ui::AddText(*label, kCategoryLabels[k], 44, ui::colors::kInk));
+        text.bestFit = true;
         entry->AddComponent<game::UICategoryView>().objectToActive = &items.gameObject();
+        // A tap on a category beside the middle brings it there, as a drag would.
+        qv::Ref<game::ScrollSnapLayoutGroup> row(&category);
+        qv::Ref<qv::GameObject> self(entry);
+        entry->AddComponent<qv::Button>().AddListener([row, self] {
+            if (row && self) row->GlideTo(self.get());
+        });
     }
+
+    // The name of the item in the middle, on a gold plate on the panel's top edge.
+    qv::GameObject* plate = ui::MakeRect(*panel, "ItemNamePlate", {0.5f, 1}, {0, 0}, {620, 108});
+    ui::AddImage(*plate, Art().button, ui::colors::kAccent, false);
+    qv::GameObject* nameObj = ui::MakeStretched(*plate, "ItemName");
+    auto* nameRect = nameObj->GetComponent<qv::RectTransform>();
+    nameRect->SetOffsetMin({40, 2 * ui::shape::kFaceLift});
+    nameRect->SetOffsetMax({-40, 0});
+    qv::Text& name = ui::Display(ui::AddText(*nameObj, "", 56, ui::colors::kInk));
+    name.bestFit = true;
+    page.itemName = &name;
+
+    // The model: whole, from the front, turning, between the top bar and the name.
+    qv::GameObject* model = ui::MakeStretched(root, "ModelFrame");
+    auto* modelRect = model->GetComponent<qv::RectTransform>();
+    modelRect->SetAnchors({0.5f, 0}, {0.5f, 1});
+    modelRect->SetOffsetMin({-kModelWidth / 2, kModelBottom});
+    modelRect->SetOffsetMax({kModelWidth / 2, -kModelTop});
+    page.pv = &AddShowcase(root, *model, Tuned().storeShowcase, false);
+    // On a screen wider than tall the model stands on the left and the panel fills the
+    // right, from under the top bar down.
+    ui::InLandscape(*model, ui::Placement::Spanning({0.5f, 0}, {0.5f, 1}, {-900, 60}, {-220, -200}));
+    ui::InLandscape(*panel, ui::Placement::Spanning({0.5f, 0}, {1, 0}, {-140, 0}, {0, kPanelHeight}));
+
+    // Top bar: back and the page's title on the left, coins on the right.
+    AddHandlerButton(root, "BackButton", {0, 1}, {110, -kTopBar}, {140, 140}, Art().back, ui::colors::kSky,
+                     &game::UIButton::Back);
+    qv::Text& title = ui::MakeLabel(root, "Title", {0, 1}, {210 + 170, -kTopBar}, {340, 130}, "STORE", 88,
+                                    ui::colors::kWhite, qv::Alignment::MiddleLeft);
+    ui::Emboss(title);
+    // The counter rests at local x 0 inside its holder: the too-few-coins shake moves it
+    // about that point and back to it. The number has the pill right of the coin to
+    // itself and shrinks to stay on one line there, whatever the balance.
+    constexpr float kPill = 380, kCoinRight = 104, kPillEnd = 20;
+    qv::GameObject* coinHolder =
+        ui::MakeRect(root, "CoinCounterHolder", {1, 1}, {-130 - kPill / 2, -kTopBar}, {kPill, 110});
+    coinHolder->AddComponent<qv::Canvas>().sortOrder = kCounterSortOrder;
+    qv::GameObject* coins = ui::MakeRect(*coinHolder, "CoinCounter", {0.5f, 0.5f}, {0, 0}, {kPill, 110});
+    ui::AddImage(*coins, Art().button, {0.03f, 0.05f, 0.14f, 0.7f}, false);
+    qv::GameObject* coinIcon = ui::MakeRect(*coins, "CoinIcon", {0, 0.5f}, {58, 0}, {84, 84});
+    ui::AddImage(*coinIcon, Art().coinIcon, Color::White(), false);
+    auto& counter = coins->AddComponent<game::UIPurchasePageCurrency>();
+    const float numberWidth = kPill - kCoinRight - kPillEnd;
+    qv::Text& number = ui::MakeLabel(*coins, "Coins", {0, 0.5f}, {kCoinRight + numberWidth / 2, 0},
+                                     {numberWidth, 100}, "0", 60, ui::colors::kWhite);
+    number.bestFit = true;
+    ui::Display(number);
+    counter.currencyText = &number;
+    page.coinRoot = coins;
+    AddHandlerButton(root, "AddCoinsButton", {1, 1}, {-80, -kTopBar}, {120, 120}, Art().plus, ui::colors::kGo,
+                     &game::UIButton::PurchasePopUp);
 }
 
 }  // namespace
@@ -366,6 +440,25 @@ void RegisterCatalogue() {
         qv::Resources::Register(std::string(it.kind->folder) + it.id, t);
         qv::Resources::Register(std::string(game::folders::kUnlock) + it.id, t);
     }
+}
+
+std::vector<std::string> OwnedItemIds() {
+    std::vector<std::string> owned;
+    for (const Item& it : Items())
+        if (game::Wallet::IsPurchased(it.id)) owned.push_back(it.id);
+    return owned;
+}
+
+std::string ItemName(const std::string& id) {
+    for (const Item& it : Items())
+        if (it.id == id) return it.name;
+    return {};
+}
+
+qv::SpriteRef ItemPictureOf(const std::string& id) {
+    for (const Item& it : Items())
+        if (it.id == id) return PictureOf(it);
+    return nullptr;
 }
 
 void ConfigureStoreManager(game::StoreManager& store) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/template.h"
+#include "engine/render/texture.h"
 
 namespace game {
 class StoreManager;
@@ -33,6 +34,12 @@ struct ItemKind {
 const std::vector<ItemKind>& ItemKinds();
 
 void RegisterCatalogue();
+
+// The catalogue as the pages show it: the ids of the items owned now, in catalogue
+// order, and an item's name and picture (made on first use), empty for an unknown id.
+std::vector<std::string> OwnedItemIds();
+std::string ItemName(const std::string& id);
+qv::SpriteRef ItemPictureOf(const std::string& id);
 void ConfigureStoreManager(game::StoreManager& store);
 qv::TemplateRef StorePageTemplate();
 

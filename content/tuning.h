@@ -19,6 +19,7 @@
 #include "pages/incentive_service.h"
 #include "pages/rate_service.h"
 #include "pages/revive.h"
+#include "pages/showcase.h"
 #include "pages/store_page.h"
 #include "services/ad_service.h"
 #include "view/camera_controller.h"
@@ -141,6 +142,10 @@ struct Tuning {
     game::ReviveDef revive{5.f, 0.6f};
     // The store page's background drifts slowly; too few coins shake the counter.
     game::StorePageDef storePage{0.05f, 9, 0.1f};
+    // The pages' footballer: the menu's hero sways about facing the player, the store's
+    // model turns a full turn every twelve seconds.
+    game::ShowcaseDef menuShowcase{0, 18, 6, 0.03f};
+    game::ShowcaseDef storeShowcase{30, 0, 6, 0.04f};
     // A failed advert load is retried after two seconds.
     game::AdDef ads{2};
 };

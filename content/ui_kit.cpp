@@ -87,6 +87,72 @@ private:
     float shown_ = -1;
 };
 
+// See FadeWithOffset: each graphic still under the object at its alpha times the fade,
+// taking taps only while the object is in sight.
+class OffsetFade : public qv::Component {
+public:
+    float distance = 100;
+
+    void OnCreate() override {
+        std::vector<qv::Graphic*> found;
+        gameObject().GetComponentsInChildren(found, true);
+        for (qv::Graphic* g : found) parts_.push_back({qv::Ref<qv::Graphic>(g), g->color.a, g->raycastTarget});
+    }
+    void OnEnable() override { Apply(true); }
+    void OnLateUpdate() override { Apply(false); }
+
+private:
+    struct Part {
+        qv::Ref<qv::Graphic> graphic;
+        float alpha;
+        bool taps;
+    };
+    void Apply(bool always) {
+        const qv::Vec3 p = gameObject().localPosition;
+        const float off = std::max(std::fabs(p.x), std::max(0.f, -p.y));
+        const float k = distance > 0 ? qv::Clamp01(1 - off / distance) : 1.f;
+        if (k == shown_ && !always) return;
+        shown_ = k;
+        for (Part& part : parts_) {
+            qv::Graphic* g = part.graphic.get();
+            if (!g || !g->gameObject().IsChildOf(&gameObject())) continue;  // gone, or moved out
+            g->color = g->color.WithAlpha(part.alpha * k);
+            g->raycastTarget = part.taps && k > 0.05f;
+        }
+    }
+    std::vector<Part> parts_;
+    float shown_ = -1;
+};
+
+// See InLandscape: one rect's two placements, the one of the screen's shape applied.
+class Oriented : public qv::Component {
+public:
+    Placement portrait, landscape;
+
+    void OnEnable() override {
+        qv::Canvas* canvas = gameObject().GetComponentInParent<qv::Canvas>();
+        canvas_ = canvas ? canvas->rootCanvas() : nullptr;
+        Apply();
+    }
+    void OnLateUpdate() override { Apply(); }
+
+private:
+    void Apply() {
+        const qv::Canvas* root = canvas_.get();
+        const int wide = root && root->landscapeReference.x > 0 && root->reference() == root->landscapeReference;
+        if (wide == applied_) return;
+        applied_ = wide;
+        const Placement& p = wide ? landscape : portrait;
+        qv::RectTransform* rt = gameObject().GetComponent<qv::RectTransform>();
+        rt->SetAnchors(p.anchorMin, p.anchorMax);
+        rt->SetPivot(p.pivot);
+        rt->SetSizeDelta(p.size);
+        rt->SetAnchoredPosition(p.position);
+    }
+    int applied_ = -1;
+    qv::Ref<qv::Canvas> canvas_;
+};
+
 // Turns its object about the screen's normal, `degreesPerSecond` (the backdrop's rays,
 // the loading ball).
 class Spin : public qv::Component {
@@ -105,6 +171,7 @@ qv::GameObject* MakeCanvas(qv::World& w, const std::string& name, int sortOrder,
     c.renderMode = mode;
     c.sortOrder = sortOrder;
     c.referenceResolution = {kReferenceWidth, kReferenceHeight};
+    c.landscapeReference = {kLandscapeWidth, kLandscapeHeight};
     c.screenMatchMode = qv::ScreenMatchMode::Expand;
     return o;
 }
@@ -227,6 +294,18 @@ qv::Image& MakeBackdrop(qv::GameObject& parent, const std::string& name, qv::Col
     return image;
 }
 
+qv::GameObject* MakeSunburst(qv::GameObject& parent, qv::Vec2 at, float size) {
+    const UiArt& art = Art();
+    qv::GameObject* burst = MakeRect(parent, "Sunburst", kCentre, at, {size, size});
+    AddImage(*burst, art.circle, colors::kAccent.WithAlpha(0.10f), false);
+    qv::GameObject* rays = MakeRect(*burst, "Rays", kCentre, {0, 0}, {size, size});
+    AddImage(*rays, art.rays, qv::Color(1.0f, 0.86f, 0.35f, 0.45f), false);
+    rays->AddComponent<Spin>().degreesPerSecond = 14;
+    qv::GameObject* halo = MakeRect(*burst, "Halo", kCentre, {0, 0}, {size * 0.5f, size * 0.5f});
+    AddImage(*halo, art.circle, qv::Color(1.0f, 0.92f, 0.6f, 0.22f), false);
+    return burst;
+}
+
 qv::GameObject* MakeCloseButton(qv::GameObject& parent, const std::string& name, qv::Vec2 anchor, qv::Vec2 pos,
                                 float size, std::function<void()> onClick) {
     qv::GameObject* b = MakeButton(parent, name, anchor, pos, {size, size}, "", colors::kSafe, std::move(onClick),
@@ -234,6 +313,40 @@ qv::GameObject* MakeCloseButton(qv::GameObject& parent, const std::string& name,
     qv::GameObject* icon = MakeRect(*b, "Icon", kCentre, {0, shape::kFaceLift}, {size * 0.5f, size * 0.5f});
     AddImage(*icon, Art().close, colors::kWhite, false);
     return b;
+}
+
+void FadeWithOffset(qv::GameObject& o, float distance) { o.AddComponent<OffsetFade>().distance = distance; }
+
+Placement Placement::At(qv::Vec2 anchor, qv::Vec2 pos, qv::Vec2 size, qv::Vec2 pivot) {
+    return {anchor, anchor, pivot, pos, size};
+}
+
+Placement Placement::Spanning(qv::Vec2 anchorMin, qv::Vec2 anchorMax, qv::Vec2 offsetMin, qv::Vec2 offsetMax) {
+    const qv::Vec2 size = offsetMax - offsetMin, pivot{0.5f, 0.5f};
+    return {anchorMin, anchorMax, pivot, offsetMin + qv::Vec2(size.x * pivot.x, size.y * pivot.y), size};
+}
+
+void InLandscape(qv::GameObject& o, const Placement& landscape) {
+    const qv::RectTransform& rt = *o.GetComponent<qv::RectTransform>();
+    auto& oriented = o.AddComponent<Oriented>();
+    oriented.portrait = {rt.anchorMin(), rt.anchorMax(), rt.pivot(), rt.anchoredPosition(), rt.sizeDelta()};
+    oriented.landscape = landscape;
+}
+
+qv::AnimatorControllerRef PulseController() {
+    static qv::AnimatorControllerRef c = [] {
+        auto ctl = std::make_shared<qv::AnimatorController>("Pulse");
+        auto clip = std::make_shared<qv::AnimationClip>();
+        clip->name = "Pulse";
+        clip->length = 1.1f;
+        clip->loop = true;
+        const std::vector<qv::Keyframe> k{{0, 1}, {0.55f, 1.06f}, {1.1f, 1}};
+        clip->AddCurve("", qv::AnimProperty::ScaleX, k, qv::Interpolation::Smooth);
+        clip->AddCurve("", qv::AnimProperty::ScaleY, k, qv::Interpolation::Smooth);
+        ctl->AddState("Pulse", clip);
+        return ctl;
+    }();
+    return c;
 }
 
 qv::Text* LabelOf(qv::GameObject& button) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/render/animator.h"
 #include "engine/render/texture.h"
 #include "engine/ui/ui.h"
 
@@ -14,6 +15,10 @@ namespace content::ui {
 
 constexpr float kReferenceWidth = 1080;
 constexpr float kReferenceHeight = 1920;
+// The reference of a screen wider than tall: the pages lay themselves out again for it
+// (InLandscape), at a size that stays readable on a phone held sideways.
+constexpr float kLandscapeWidth = 1920;
+constexpr float kLandscapeHeight = 1080;
 
 // Anchor points of a parent rect.
 constexpr qv::Vec2 kCentre{0.5f, 0.5f};
@@ -52,7 +57,8 @@ constexpr float kLabelInset = 14;    // a button's label keeps this far from its
 
 // A root object with a Canvas scaled from the reference resolution so that the whole
 // reference fits the screen's safe area: a layout within kReferenceWidth x
-// kReferenceHeight is on screen on every phone, narrower or wider than the reference.
+// kReferenceHeight is on screen on every phone, narrower or wider than the reference. On
+// a screen wider than tall the landscape reference is fitted instead.
 qv::GameObject* MakeCanvas(qv::World& w, const std::string& name, int sortOrder,
                            qv::RenderMode mode = qv::RenderMode::Overlay, qv::GameObject* parent = nullptr);
 
@@ -94,9 +100,43 @@ enum class BackdropKind { Dialog, Loading };
 qv::Image& MakeBackdrop(qv::GameObject& parent, const std::string& name, qv::Color color, float opaqueAt,
                         BackdropKind kind = BackdropKind::Dialog);
 
+// A slowly turning burst of gold light behind something precious (a gift box, a prize):
+// rays and a soft halo, `size` canvas units across, centred at `at` of `parent`. Takes no
+// taps.
+qv::GameObject* MakeSunburst(qv::GameObject& parent, qv::Vec2 at, float size);
+
 // A round button in the safe colour with a white cross (closes a box or a screen).
 qv::GameObject* MakeCloseButton(qv::GameObject& parent, const std::string& name, qv::Vec2 anchor, qv::Vec2 pos,
                                 float size, std::function<void()> onClick);
+
+// Fades everything drawn under `o` (its images and texts) with how far `o` stands off its
+// place (local (0, 0)), sideways or below: whole at its place (or above it), gone
+// `distance` canvas units away, and faded out it takes no taps. What is under it when
+// this is called counts, shown or hidden, for as long as it stays under it. A widget that
+// slides in and away then enters and leaves without any edge cutting it, and on a screen
+// wider than its slide it still leaves the sight.
+void FadeWithOffset(qv::GameObject& o, float distance);
+
+// Where a rect goes on a screen wider than tall (the kit's canvases then follow their
+// landscape reference, kLandscapeWidth x kLandscapeHeight): At() places it as MakeRect
+// does, Spanning() stretches it between two anchors with corner offsets as a stretched
+// rect has them.
+struct Placement {
+    qv::Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
+    qv::Vec2 pivot{0.5f, 0.5f};
+    qv::Vec2 position{0, 0};  // anchored position of the pivot
+    qv::Vec2 size{0, 0};      // size delta
+    static Placement At(qv::Vec2 anchor, qv::Vec2 pos, qv::Vec2 size, qv::Vec2 pivot = {0.5f, 0.5f});
+    static Placement Spanning(qv::Vec2 anchorMin, qv::Vec2 anchorMax, qv::Vec2 offsetMin, qv::Vec2 offsetMax);
+};
+// Lays `o` out by `landscape` while its canvas follows its landscape reference, and as it
+// stands when this is called otherwise; it follows the screen when it turns (applied
+// when the object is enabled and at the first frame after a turn).
+void InLandscape(qv::GameObject& o, const Placement& landscape);
+
+// A looping gentle pulse of a whole object's scale (an animator controller), to draw the
+// eye to the one thing on a page that matters: the play button, a hint.
+qv::AnimatorControllerRef PulseController();
 
 // The Text of a button made by MakeButton.
 qv::Text* LabelOf(qv::GameObject& button);

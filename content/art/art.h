@@ -54,6 +54,8 @@ qv::SpriteRef RaysSprite();
 // Parameters: int "EnemyFall" (1..4 falls), int "Dance" (1..5), trigger "Fall".
 // States: "Run" (default, looping), "Fall1".."Fall4", "Dance1".."Dance5", "PlayerFall".
 qv::AnimatorControllerRef FootballerController();
+// The pages' showcase: one looping state "Idle", standing easy.
+qv::AnimatorControllerRef ShowcaseController();
 
 // What BuildFootballer made under the root.
 struct FootballerParts {

@@ -155,6 +155,33 @@ qv::AnimationClipRef RunClip() {
     return c;
 }
 
+// Standing easy, for the pages' showcase: breathing, the weight shifting from foot to
+// foot, the arms hanging a little out and the head glancing about, in one slow loop.
+qv::AnimationClipRef IdleClip() {
+    const float L = 4.f;
+    auto c = Clip("Idle", L, true);
+    // `cycles` swings of a bone over the loop, eight keys each.
+    auto sway = [&](int bone, AnimProperty p, float amplitude, float phase, int cycles, float bias) {
+        std::vector<Keyframe> keys;
+        for (int i = 0; i <= 8 * cycles; ++i)
+            keys.push_back({L * float(i) / float(8 * cycles), bias + amplitude * std::sin(qv::kPi * float(i) / 4 + phase)});
+        c->AddCurve(PathOf(bone), p, std::move(keys), qv::Interpolation::Smooth);
+    };
+    sway(kChest, AnimProperty::RotationX, 1.5f, 0, 2, 2);
+    sway(kHips, AnimProperty::RotationZ, 2.5f, 0, 1, 0);
+    sway(kChest, AnimProperty::RotationZ, 2, qv::kPi, 1, 0);
+    sway(kHead, AnimProperty::RotationY, 14, qv::kPi * 0.5f, 1, 0);
+    sway(kHead, AnimProperty::RotationX, 3, 0, 2, -3);
+    sway(kArmL, AnimProperty::RotationZ, 2, 0, 2, -9);
+    sway(kArmR, AnimProperty::RotationZ, 2, 0, 2, 9);
+    sway(kArmL, AnimProperty::RotationX, 3, 0, 1, 0);
+    sway(kArmR, AnimProperty::RotationX, 3, qv::kPi, 1, 0);
+    c->AddCurve(PathOf(kLegL), AnimProperty::RotationZ, {{0, -3}});
+    c->AddCurve(PathOf(kLegR), AnimProperty::RotationZ, {{0, 3}});
+    HoldRest(*c);
+    return c;
+}
+
 // ---- whole-body poses ---------------------------------------------------------------
 // A fall is a few key poses of the whole body, every bone's every axis, so nothing is
 // left over from the stride the footballer was in: he tumbles in one piece.
@@ -424,6 +451,15 @@ qv::AnimatorControllerRef FootballerController() {
         for (int i = 0; i < 5; ++i) ac->AddAnyStateTransition(dances[i]).WhenInt("Dance", i + 1);
         for (int i = 0; i < 4; ++i) ac->AddAnyStateTransition(fallStates[i]).WhenInt("EnemyFall", i + 1).WhenInt("Dance", 0);
         ac->AddAnyStateTransition(playerFall).WhenTrigger("Fall");
+        return ac;
+    }();
+    return controller;
+}
+
+qv::AnimatorControllerRef ShowcaseController() {
+    static qv::AnimatorControllerRef controller = [] {
+        auto ac = std::make_shared<qv::AnimatorController>("Showcase");
+        ac->AddState("Idle", IdleClip());
         return ac;
     }();
     return controller;

@@ -51,14 +51,23 @@ UIRect Canvas::screenArea() const {
             std::max(1.f, sh - bottom - std::max(0.f, in.top))};
 }
 
+Vec2 Canvas::reference() const {
+    if (landscapeReference.x > 0 && landscapeReference.y > 0) {
+        const UIRect area = screenArea();
+        if (area.width > area.height) return landscapeReference;
+    }
+    return referenceResolution;
+}
+
 void Canvas::Refresh() {
     if (!isRootCanvas()) return;
     RectTransform* rt = rectTransform();
     if (!rt) return;
     World& w = world();
     const UIRect area = screenArea();
-    if (referenceResolution.x > 0 && referenceResolution.y > 0) {
-        const float fw = area.width / referenceResolution.x, fh = area.height / referenceResolution.y;
+    const Vec2 ref = reference();
+    if (ref.x > 0 && ref.y > 0) {
+        const float fw = area.width / ref.x, fh = area.height / ref.y;
         if (screenMatchMode == ScreenMatchMode::Expand) {
             scaleFactor = std::min(fw, fh);
         } else {

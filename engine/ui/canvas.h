@@ -18,7 +18,9 @@
 //  - Expand: factor = min(w/refW, h/refH), so the whole reference rect fits the area: a
 //    layout for the reference fits the width of a screen narrower than the reference and
 //    the height of a wider one, and the rect only ever grows past the reference.
-// Without one, scaleFactor is used as set.
+// Without one, scaleFactor is used as set. A portrait game can give a second reference
+// for a screen area wider than tall (landscapeReference): the factor then follows it, so
+// a layout made for that screen keeps its size in canvas units there.
 //
 // Canvases are drawn by ascending sortOrder (ties by creation order) and raycast the
 // other way round. The canvas's own object being inactive hides it. A Canvas below
@@ -48,6 +50,7 @@ public:
     float planeDistance = 100;  // world units in front of the camera
     int sortOrder = 0;
     Vec2 referenceResolution{0, 0};  // canvas units; zero = no scaling by screen
+    Vec2 landscapeReference{0, 0};   // used instead on an area wider than tall; zero = none
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0;    // 0 = match width, 1 = match height
     float scaleFactor = 1;           // pixels per canvas unit (computed when a reference is set)
@@ -61,6 +64,9 @@ public:
     Canvas* rootCanvas() const;
     // The part of the screen the rect covers, in pixels, origin bottom-left.
     UIRect screenArea() const;
+    // The reference the factor follows now: landscapeReference when it is set and the
+    // screen area is wider than tall, else referenceResolution.
+    Vec2 reference() const;
     // Places the root object from the screen area and the camera (root canvases only).
     void Refresh();
     RectTransform* rectTransform() const { return RectOf(gameObject()); }

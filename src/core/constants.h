@@ -6,11 +6,13 @@
 namespace game {
 
 // Layers of the trigger colliders; the contact rules tell footballers and coins apart by
-// them (match/footballer.h).
+// them (match/footballer.h). kShowcase is a drawing layer: the pages' showcase stage
+// (pages/showcase.h), drawn by its own camera only.
 namespace layers {
 constexpr int kFootballer = 8;  // the player's footballer
 constexpr int kOpponent = 9;
 constexpr int kCoin = 10;
+constexpr int kShowcase = 12;
 }  // namespace layers
 
 namespace keys {

@@ -29,6 +29,8 @@ void IncentivePopUp::OnCreate() {
 
 void IncentivePopUp::BindCanvasToCamera() { canvas->worldCamera = qv::Camera::main(); }
 
+bool IncentivePopUp::isShown() const { return canvas && canvas->gameObject().activeInHierarchy(); }
+
 void IncentivePopUp::OnUpdate() {
     if (world().input().keyWentDown(qv::Key::Letter('c'))) OpenCoinPopUp();
 }
@@ -54,7 +56,8 @@ void IncentivePopUp::ShowCharacterHolder() {
     details->gameObject().SetActive(false);
 }
 
-void IncentivePopUp::OpenCoinPopUp() {
+void IncentivePopUp::OpenCoinPopUp(bool coinsMissing) {
+    if (notEnoughCoins) notEnoughCoins->SetActive(coinsMissing);
     BindCanvasToCamera();
     StartRoutine(OpenRoutine(true));
 }

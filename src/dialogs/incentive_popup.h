@@ -4,8 +4,11 @@
 // one canvas drawn through the main camera, hidden until a box opens. As in the generic
 // dialog, the buttons act once per opening: after the first press (or a close by other
 // means) they do nothing until a box opens again. The letter key C opens the coin dialog.
+// Opened for coins the player lacks (the store's too-few-coins answer), the coin box says
+// so beside its offer.
 //
-// Wiring: every field below but showedCharacter is required (checked when created).
+// Wiring: every field below but showedCharacter and notEnoughCoins is required (checked
+// when created).
 #include <string>
 
 #include "core/types.h"
@@ -32,6 +35,7 @@ public:
     qv::Ref<qv::Text> details;
     qv::Ref<qv::GameObject> showedCharacter;  // optional: an object the reward box shows, removed when it closes
     qv::Ref<qv::Image> characterImage;
+    qv::Ref<qv::GameObject> notEnoughCoins;  // optional: shown in the coin box opened for missing coins
     bool isOpen = false;
     // The current opening has been answered by a press or closed; its buttons are done.
     bool isAnswered = false;
@@ -44,7 +48,8 @@ public:
     // close.
     void Open(const std::string& detailsText, const std::string& buttonText, bool showCharacter, Callback onButton);
     void ShowCharacterHolder();
-    void OpenCoinPopUp();
+    // The coin box; `coinsMissing`: opened because a purchase lacked coins.
+    void OpenCoinPopUp(bool coinsMissing = false);
     // The box's button (the reward's OK sound) and its close button (the close sound).
     void ButtonAction();
     void Cancel(bool isCoinPopUp);
@@ -52,6 +57,8 @@ public:
     // The closing routine (the back key starts it for the reward box).
     void StartToClose(Callback onClosed, bool isCoinPopUp);
     bool IsOpen() const { return isOpen; }
+    // A box is on screen: opening, open or closing.
+    bool isShown() const;
     // Offered for a dialog shown at once and a backdrop faded alone; the game uses neither.
     void OpenWithoutAnimation();
     void FadePanel(float alpha);

@@ -37,6 +37,7 @@ public:
     qv::MeshRef hairMesh;                     // hair items: the hair shape
     qv::Ref<qv::GameObject> locker;           // the lock shown while not owned
     qv::MaterialRef material;                 // costume items: worn material; thumbnail colour
+    std::string displayName;                  // what the store calls the item ("ROYAL BLUE")
 
     // The tap on the item in the store: the scene's PurchaseManager selects it, buying
     // allowed.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/constants.h"
+#include "dialogs/incentive_popup.h"
 #include "economy/store_manager.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -50,6 +51,12 @@ qv::Routine UIFreeGift::Arrival() {
     if (UIGiftValue) UIGiftValue->gameObject().SetActive(false);
     if (qv::GameObject* holder = UIGiftBoxHolder.get()) {
         holder->localPosition = {0, 530, 0};
+        // The page comes with the gift's reward dialog over it: the box drops in once that
+        // has gone, so the player sees it arrive.
+        while (const IncentivePopUp* dialog = world().First<IncentivePopUp>()) {
+            if (!dialog->isShown()) break;
+            co_await qv::NextFrame{};
+        }
         StartRoutine(Actions::Move(holder, {0, 0, 0}, 0.2f));
         co_await qv::WaitSeconds{0.17};
         co_await StartRoutine(Actions::ZoomTo(holder, kFlat(1, 0.75f), 0.1f));  // squash on landing
@@ -97,6 +104,7 @@ void UIFreeGift::Back() {
 
 void UICharacterGift::OnEnable() {
     isToClose = true;
+    SetShown(prize, false);
     StartRoutine(Arrival());
     ShowCoinCounter(*this, false);
 }
@@ -136,6 +144,11 @@ qv::Routine UICharacterGift::Opening() {
     PlaySceneSound(*this, &SoundManager::celebrate);
     if (particle) particle->Play();
     SetShown(UIGiftBox, false);
+    if (qv::GameObject* p = prize.get()) {
+        p->localScale = kFlat(0.5f, 0.5f);
+        p->SetActive(true);
+        StartRoutine(Actions::ZoomTo(p, kFlat(1, 1), 0.15f));
+    }
     SetShown(UIBackButton, true);
     isToClose = true;
 }

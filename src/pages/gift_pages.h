@@ -1,10 +1,13 @@
 #pragma once
 // The two gift pages: the free coin gift (a box drops in, opens on a tap and pays a coin
 // amount from its table) and the character gift (a showcase bounces in beside a box that
-// moves to the centre, grows and opens with a burst). The tap is heard at once (giftTap),
-// the opening a second later (celebrate), with its burst of coins or sparks thrown over
-// the page. While either page is up the in-game coin counter is hidden. A page is shown by switching its object on; it counts as shown
-// while it is enabled in an active hierarchy.
+// moves to the centre, grows and opens with a burst, and the prize shows where it was).
+// The tap is heard at once (giftTap), the opening a second later (celebrate), with its
+// burst of coins or sparks thrown over the page. While either page is up the in-game coin
+// counter is hidden. A page is shown by switching its object on; it counts as shown while
+// it is enabled in an active hierarchy. The free gift's box waits above the page while a
+// reward dialog is on screen over it (the gift's own, which comes with the page) and drops
+// in once it has gone.
 //
 // Wiring: the wallet, the coin counter and the sound manager are looked up when used
 // (optional); the pages' own fields are set by the content.
@@ -58,7 +61,8 @@ public:
     qv::Ref<qv::GameObject> UIGiftBox;
     qv::Ref<qv::GameObject> UIGiftBoxHolder;
     qv::Ref<qv::Animator> UIGiftBoxAnimator;
-    qv::Ref<UIBurst> particle;  // the burst when the box has opened
+    qv::Ref<UIBurst> particle;           // the burst when the box has opened
+    qv::Ref<qv::GameObject> prize;       // optional: hidden until the box has opened, then popped in
 
     void OnEnable() override;
     void OpenGiftBox();

@@ -14,6 +14,7 @@
 //   incentive_service.h the game-over page's offer row and the date-time stamp
 //   rate_service.h      the rating prompt
 //   gift_pages.h        the free gift and the character gift
+//   showcase.h          the footballer a page shows big (the menu's hero, the store's model)
 #include "pages/gift_pages.h"
 #include "pages/incentive_service.h"
 #include "pages/navigation.h"
@@ -22,5 +23,6 @@
 #include "pages/revive.h"
 #include "pages/screens.h"
 #include "pages/scroll_snap.h"
+#include "pages/showcase.h"
 #include "pages/store_page.h"
 #include "pages/ui_button.h"

@@ -77,6 +77,7 @@ void ScrollSnapLayoutGroup::OnCreate() { Initialize(); }
 void ScrollSnapLayoutGroup::Initialize() {
     if (!cam) cam = qv::Camera::main();
     initializeDone = false;
+    glideTarget_ = -1;
     items.clear();
     if (qv::GameObject* panel = putItemsUnderThisObject.get())
         for (qv::GameObject* child : panel->children())
@@ -187,7 +188,8 @@ bool ScrollSnapLayoutGroup::StepItems() {
         float target = deselectedSize;
         if (distance[i] == m) {
             minItemNum = CURRENT_ITEM_IND = int(i);
-            if (OnSelect.HasSubscribers() && selectedObject.get() != o) {
+            const bool heard = glideTarget_ < 0 || glideTarget_ == int(i);  // a glide passes by quietly
+            if (heard && OnSelect.HasSubscribers() && selectedObject.get() != o) {
                 selectedObject = o;
                 OnSelect.Raise(o);
                 // A subscriber may have rebuilt the list or destroyed the item.
@@ -197,11 +199,21 @@ bool ScrollSnapLayoutGroup::StepItems() {
         }
         o->localScale = o->localScale + (qv::Vec3{target, target, target} - o->localScale) * step;
     }
+    if (glideTarget_ == minItemNum || glideTarget_ >= int(items.size())) glideTarget_ = -1;  // arrived
     if (!isDragging) {
         const int s = spacing >= 0 ? -1 : 1;
-        LerpToItem(s * itemDistance * minItemNum);
+        LerpToItem(s * itemDistance * (glideTarget_ >= 0 ? glideTarget_ : minItemNum));
     }
     return true;
+}
+
+void ScrollSnapLayoutGroup::GlideTo(qv::GameObject* item) {
+    if (!initializeDone || !item) return;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].get() == item) {
+            glideTarget_ = int(i) == minItemNum ? -1 : int(i);
+            return;
+        }
 }
 
 void ScrollSnapLayoutGroup::LerpToItem(int target) {

@@ -65,6 +65,12 @@ public:
     void RefreshList();
     // Makes the next layout centre `item` (call before the carousel is first activated).
     void MoveTo(qv::GameObject* item);
+    // Glides the row until `item` (one of the items) is at the centre, as a lifted finger
+    // glides it to the nearest: the snap heads for it instead of the nearest item until it
+    // is the nearest or the player drags again. On the way only `item` is announced, not
+    // the items it passes. Nothing happens before the carousel is initialised.
+    void GlideTo(qv::GameObject* item);
+    bool isGliding() const { return glideTarget_ >= 0; }
 
     qv::GameObject* contentPanel() const { return putItemsUnderThisObject.get(); }
     qv::GameObject* centerMarker() const { return centerTransform.get(); }
@@ -78,7 +84,10 @@ public:
     uint8_t pointerEvents() const override {
         return qv::PointerEvents::BeginDrag | qv::PointerEvents::EndDrag;
     }
-    void OnBeginDrag(qv::PointerEventData&) override { isDragging = true; }
+    void OnBeginDrag(qv::PointerEventData&) override {
+        isDragging = true;
+        glideTarget_ = -1;
+    }
     void OnEndDrag(qv::PointerEventData&) override { isDragging = false; }
 
 private:
@@ -98,6 +107,7 @@ private:
     qv::Ref<qv::GameObject> putItemsUnderThisObject;
     qv::Ref<qv::Camera> cam;
     qv::Vec3 initialPos{0, 0, 0};
+    int glideTarget_ = -1;  // the item GlideTo heads for, or -1
 };
 
 // A plain vertical grid list in a scroll input: the content panel grows with its rows.

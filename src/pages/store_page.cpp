@@ -15,7 +15,8 @@
 #include "pages/scroll_snap.h"
 #include "services/analytics_service.h"
 #include "sound/sound_manager.h"
-#include "view/footballer_view.h"
+#include "pages/showcase.h"
+#include "view/stadium.h"
 
 namespace game {
 
@@ -24,6 +25,7 @@ namespace game {
 void UIPurchase::OnCreate() {
     Required(*this, "UIPurchase", pv, "pv");
     purchases_ = &Needed<PurchaseManager>(*this, "UIPurchase", "PurchaseManager");
+    pitch_ = world().First<StadiumController>();
     Needed<GameManager>(*this, "UIPurchase", "GameManager").StorePageShown();
 }
 
@@ -31,7 +33,7 @@ void UIPurchase::OnPageHide(Callback done) {
     if (done) done(true);
 }
 
-void UIPurchase::DressModel() { DressInSelection(*pv); }
+void UIPurchase::DressModel() { pv->Dress(); }
 
 void UIPurchase::OnEnable() {
     DressModel();
@@ -103,6 +105,35 @@ void UIPurchase::OnStart() {
 void UIPurchase::OnUpdate() {
     yOffset -= qv::Time::deltaTime() * def.backgroundDrift;
     if (bgMaterial) bgMaterial->SetTextureOffset("_MainTex", {bgMaterial->mainTextureOffset.x, yOffset});
+    FollowCentre();
+}
+
+ScrollSnapLayoutGroup* UIPurchase::ShownCarousel() const {
+    for (auto* ref : {&stadiumScrollSnapLayoutGroup, &shirtScrollSnapLayoutGroup, &bodyScrollSnapLayoutGroup,
+                      &shoeScrollSnapLayoutGroup, &shocksScrollSnapLayoutGroup, &hairScrollSnapLayoutGroup,
+                      &pantScrollSnapLayoutGroup})
+        if (ScrollSnapLayoutGroup* c = ref->get(); c && c->gameObject().activeInHierarchy()) return c;
+    return nullptr;
+}
+
+void UIPurchase::FollowCentre() {
+    ScrollSnapLayoutGroup* shown = ShownCarousel();
+    const qv::GameObject* centre = nullptr;
+    if (shown && shown->initializeDone && shown->minItemNum >= 0 && shown->minItemNum < int(shown->items.size()))
+        centre = shown->items[size_t(shown->minItemNum)].get();
+    if (centre && centre != named_ && itemName) {
+        if (const ItemInfo* info = centre->GetComponent<ItemInfo>()) itemName->text = info->displayName;
+        named_ = centre;
+    }
+    // The pitch: the stadium at the centre while the stadiums are shown, else the choice.
+    const bool browsing = shown && shown == stadiumScrollSnapLayoutGroup.get() && centre;
+    const qv::GameObject* stadium = browsing ? centre : nullptr;
+    if (!pitch_ || stadium == pitchShows_) return;
+    pitchShows_ = stadium;
+    if (const ItemInfo* info = stadium ? stadium->GetComponent<ItemInfo>() : nullptr)
+        pitch_->Show(*info);
+    else
+        pitch_->SetTexture();
 }
 
 void UIPurchase::OnDisable() {
@@ -149,10 +180,17 @@ void UIPurchase::OnSelectItem(ItemInfo* info, bool notEnoughCurrency) {
     Select(info);
 }
 
-void UIPurchase::Select(ItemInfo* /*info*/) {
+void UIPurchase::Select(ItemInfo* info) {
     // The model is dressed from the stored selection keys, just written by the selection.
     RefreshBackground();
     DressModel();
+    // A tap beside the centre: the chosen card glides to the middle and grows there.
+    if (!info) return;
+    for (auto* ref : {&stadiumScrollSnapLayoutGroup, &shirtScrollSnapLayoutGroup, &bodyScrollSnapLayoutGroup,
+                      &shoeScrollSnapLayoutGroup, &shocksScrollSnapLayoutGroup, &hairScrollSnapLayoutGroup,
+                      &pantScrollSnapLayoutGroup})
+        if (ScrollSnapLayoutGroup* c = ref->get(); c && info->gameObject().parent() == c->contentPanel())
+            c->GlideTo(&info->gameObject());
 }
 
 void UIPurchase::RefreshBackground() {
@@ -162,7 +200,7 @@ void UIPurchase::RefreshBackground() {
 }
 
 void UIPurchase::NotEnoughVC() {
-    if (IncentivePopUp* popUp = world().First<IncentivePopUp>()) popUp->OpenCoinPopUp();
+    if (IncentivePopUp* popUp = world().First<IncentivePopUp>()) popUp->OpenCoinPopUp(true);
     if (notEnoughCurrencySequence.IsPlaying()) notEnoughCurrencySequence.Kill();
     if (qv::GameObject* root = coinRoot.get()) {
         notEnoughCurrencySequence = qv::Tween::Sequence(root);

@@ -2,19 +2,26 @@
 // Store and coin economy: the store page, where the player dresses the footballer and
 // chooses the stadium.
 //
-// UIPurchase shows a footballer model dressed in the stored selection, a carousel of
-// categories and, one at a time, the carousel of items of the chosen category, the coin
-// counter and a background showing the chosen stadium over a slowly drifting texture.
-// Scrolling onto an owned item selects it at once; a locked item is bought by a tap
-// (ItemInfo::Select), and a purchase is celebrated with a sound; every other choice (a
-// category, an owned item) clicks. Each showing of the page
-// is a fresh copy of the "StorePage" template; once made it tells the game manager, which
-// keeps the footballer standing and the play button idle until the scene reloads. The
-// page answers the page manager's hide request at once, with no closing animation.
+// UIPurchase shows a footballer model dressed in the stored selection (the page's
+// showcase, pages/showcase.h: whole, from the front, slowly turning), a carousel of
+// categories and, one at a time, the carousel of items of the chosen category, the name of
+// the item at its centre, the coin counter and a background showing the chosen stadium
+// over a slowly drifting texture. Scrolling onto an owned item selects it at once; a
+// locked item is bought by a tap (ItemInfo::Select), and a purchase is celebrated with a
+// sound; every other choice (a category, an owned item) clicks. An item chosen by a tap
+// away from the centre glides to the centre, so the enlarged card is always the one worn.
+// While the stadiums are shown, the pitch behind the page wears the one at the centre of
+// their carousel, owned or not; otherwise, and once the page goes, the stored choice. Too
+// few coins open the coin dialog saying so and shake the counter, which is drawn over the
+// dialog's backdrop. Each showing of the page is a fresh copy of the "StorePage" template;
+// once made it tells the game manager, which keeps the footballer standing and the play
+// button idle until the scene reloads. The page answers the page manager's hide request at
+// once, with no closing animation.
 //
-// Wiring: UIPurchase needs pv (the footballer model it dresses) and the scene's
-// GameManager and PurchaseManager, UIPurchasePageCurrency its text and the scene's Wallet
-// (checked when created). The carousels, the background and the coin dialog are optional.
+// Wiring: UIPurchase needs pv (the showcase it dresses) and the scene's GameManager and
+// PurchaseManager, UIPurchasePageCurrency its text and the scene's Wallet (checked when
+// created). The carousels, the background, the item name, the coin dialog and the
+// scene's StadiumController are optional.
 #include "core/types.h"
 #include "engine/core/object.h"
 #include "engine/render/material.h"
@@ -28,10 +35,11 @@ class Text;
 
 namespace game {
 
-class FootballerView;
 class ItemInfo;
 class PurchaseManager;
 class ScrollSnapLayoutGroup;
+class Showcase;
+class StadiumController;
 class Wallet;
 
 struct StorePageDef {
@@ -43,8 +51,9 @@ struct StorePageDef {
 class UIPurchase : public qv::Component, public PageScreen {
 public:
     StorePageDef def;
-    qv::Ref<FootballerView> pv;
+    qv::Ref<Showcase> pv;
     qv::Ref<qv::Image> bgPanel;
+    qv::Ref<qv::Text> itemName;  // the name of the item at the centre of the shown carousel
     qv::Ref<qv::GameObject> coinRoot;
     qv::MaterialRef bgMaterial;
     qv::Ref<ScrollSnapLayoutGroup> categoryScrollSnapLayoutGroup;
@@ -76,10 +85,17 @@ private:
     void OnCategorySelected(qv::GameObject* entry);
     void OnItemSelected(qv::GameObject* item);
     void DressModel();
+    // The item carousel on show, if any.
+    ScrollSnapLayoutGroup* ShownCarousel() const;
+    // The item name and the pitch follow the centre of the shown carousel.
+    void FollowCentre();
 
     qv::TweenSequence notEnoughCurrencySequence;
     float yOffset = 0;
     qv::Ref<PurchaseManager> purchases_;
+    qv::Ref<StadiumController> pitch_;
+    const qv::GameObject* named_ = nullptr;         // whose name itemName shows
+    const qv::GameObject* pitchShows_ = nullptr;    // the stadium on the pitch
 };
 
 // One entry of the category carousel: the item carousel it shows.

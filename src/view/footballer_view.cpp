@@ -28,11 +28,11 @@ qv::MaterialRef SelectedMaterial(const ItemKindNames& kind) {
 }
 }  // namespace
 
-void DressInSelection(FootballerView& view) {
+void DressInSelection(qv::SkinnedMeshRenderer* body, qv::MeshFilter* hair) {
     qv::MaterialRef mats[5] = {SelectedMaterial(kinds::kBody), SelectedMaterial(kinds::kShirt),
                                SelectedMaterial(kinds::kShoe), SelectedMaterial(kinds::kPant),
                                SelectedMaterial(kinds::kShock)};
-    if (qv::SkinnedMeshRenderer* body = view.bodyMeshRenderer.get()) {
+    if (body) {
         std::vector<qv::MaterialRef> slots(std::begin(mats), std::end(mats));
         // A kind without a resource keeps what the slot already wears.
         const auto& current = body->sharedMaterials();
@@ -41,10 +41,14 @@ void DressInSelection(FootballerView& view) {
         slots.erase(std::remove(slots.begin(), slots.end(), nullptr), slots.end());
         if (slots.size() == 5) body->SetMaterials(slots);
     }
-    if (view.hairStyleMeshFilter) {
-        ItemInfo* hair = SelectedItem(kinds::kHair);
-        view.hairStyleMeshFilter->mesh = hair ? hair->hairMesh : nullptr;
+    if (hair) {
+        ItemInfo* selected = SelectedItem(kinds::kHair);
+        hair->mesh = selected ? selected->hairMesh : nullptr;
     }
+}
+
+void DressInSelection(FootballerView& view) {
+    DressInSelection(view.bodyMeshRenderer.get(), view.hairStyleMeshFilter.get());
 }
 
 // ---- FootballerView ---------------------------------------------------------------------

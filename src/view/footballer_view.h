@@ -64,8 +64,10 @@ private:
 };
 
 // Dresses a footballer in the selected items: the five body slots (a kind without a
-// resource keeps what its slot wears) and the hair (also for the store page's model).
+// resource keeps what its slot wears) and the hair. The second form dresses any model
+// with the footballer's five slots (the pages' showcase); either part may be null.
 void DressInSelection(FootballerView& view);
+void DressInSelection(qv::SkinnedMeshRenderer* body, qv::MeshFilter* hair);
 
 // One costume of the opponents.
 struct EnemyCostume {

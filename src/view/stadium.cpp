@@ -12,11 +12,13 @@ namespace game {
 void StadiumController::OnCreate() { Required(*this, "StadiumController", infinityFloor, "infinityFloor"); }
 
 void StadiumController::SetTexture() {
-    ItemInfo* info = SelectedItem(kinds::kStadium);
-    if (!info) return;
-    qv::RenderSettings::Get().fogColor = info->fogColor;
+    if (ItemInfo* info = SelectedItem(kinds::kStadium)) Show(*info);
+}
+
+void StadiumController::Show(const ItemInfo& stadium) {
+    world().Module<qv::RenderSettings>().fogColor = stadium.fogColor;
     for (const auto& sr : infinityFloor->sprites)
-        if (sr) sr->sprite = info->stadiumTexture;
+        if (sr) sr->sprite = stadium.stadiumTexture;
 }
 
 }  // namespace game

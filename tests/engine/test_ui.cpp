@@ -271,6 +271,38 @@ TEST_CASE("ui: canvas scale factor keeps the layout in canvas units on every scr
     }
 }
 
+TEST_CASE("ui: a landscape reference takes over on a screen area wider than tall, the safe area deciding") {
+    struct Case {
+        int w, h;
+        World::Insets insets;
+        Vec2 size;  // the canvas rect, in canvas units
+    };
+    const Case cases[] = {
+        {540, 960, {}, {1080, 1920}},                     // portrait: the portrait reference
+        {1000, 1000, {}, {1920, 1920}},                   // square counts as portrait
+        {844, 390, {}, {844 * 1080.f / 390, 1080}},       // a phone held sideways fits the height
+        {2560, 1080, {}, {2560, 1080}},
+        {2048, 1536, {}, {1920, 1440}},                   // a tablet on its side fits the width
+        {1000, 960, {60, 60, 0, 0}, {880 * 1920.f / 960, 1920}},  // wider than tall, but not its safe area
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.w);
+        CAPTURE(c.h);
+        World w;
+        w.screenWidth = c.w;
+        w.screenHeight = c.h;
+        w.safeInsets = c.insets;
+        Canvas& canvas = MakeCanvas(w, "canvas");
+        canvas.referenceResolution = {1080, 1920};
+        canvas.landscapeReference = {1920, 1080};
+        canvas.screenMatchMode = ScreenMatchMode::Expand;
+        UI::PrepareFrame(w);
+        const UIRect area = canvas.screenArea();
+        CHECK((canvas.reference() == Vec2{1920, 1080}) == (area.width > area.height));
+        CHECK(Near(canvas.rectTransform()->rect().size(), c.size, 0.05f));
+    }
+}
+
 TEST_CASE("ui: elements built with the scene keep their anchored places once the canvas is sized") {
     World w;
     w.SetSceneBuilder([](World& world) {

@@ -265,3 +265,37 @@ TEST_CASE("carousel: RefreshList rebuilds the items only when the active childre
     k.c->RefreshList();
     CHECK_FALSE(k.c->initializeDone);
 }
+
+TEST_CASE("carousel: a glide brings the item asked for to the centre, announcing only it; a drag ends it") {
+    Carousel k(5, 150);
+    k.Listen();
+    k.Open();
+    k.Frames(5);
+    REQUIRE(k.announced == std::vector<qv::GameObject*>{k.items[0]});
+    // Three items along: the row glides, the two it passes are not announced.
+    k.c->GlideTo(k.items[3]);
+    CHECK(k.c->isGliding());
+    k.Frames(90);
+    CHECK(k.c->minItemNum == 3);
+    CHECK(k.panelX() == doctest::Approx(-450));
+    CHECK_FALSE(k.c->isGliding());
+    CHECK(k.announced == std::vector<qv::GameObject*>{k.items[0], k.items[3]});
+    CHECK(k.items[3]->localScale.x == doctest::Approx(2).epsilon(0.01));
+    // Asking for the item at the centre, or for something not in the row, does nothing.
+    k.c->GlideTo(k.items[3]);
+    CHECK_FALSE(k.c->isGliding());
+    k.c->GlideTo(k.holder);
+    CHECK_FALSE(k.c->isGliding());
+
+    // A finger on the row ends the glide where it stands: the row snaps to the nearest.
+    k.c->GlideTo(k.items[0]);
+    k.Frames(1);  // a third of the way back
+    qv::PointerEventData drag;
+    k.c->OnBeginDrag(drag);
+    CHECK_FALSE(k.c->isGliding());
+    k.c->OnEndDrag(drag);
+    k.Frames(90);
+    CHECK(k.c->minItemNum > 0);
+    CHECK(k.panelX() == doctest::Approx(-150.f * float(k.c->minItemNum)));
+    CHECK(k.announced.back() == k.items[size_t(k.c->minItemNum)]);
+}

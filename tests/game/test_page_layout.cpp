@@ -16,6 +16,8 @@
 #include "dialogs/popup.h"
 #include "drawn_text.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderers.h"
 #include "engine/ui/ui.h"
 #include "fixture.h"
 #include "hud/hud.h"
@@ -23,6 +25,7 @@
 #include "pages/gift_pages.h"
 #include "pages/screens.h"
 #include "pages/scroll_snap.h"
+#include "pages/showcase.h"
 #include "pages/store_page.h"
 
 namespace {
@@ -192,6 +195,13 @@ const Shape kShapes[] = {
     {768, 1024, {}, "768x1024 tablet"},
     {390, 844, {0, 0, 34, 47}, "390x844 with a notch and a home bar"},
     {1080, 2340, {24, 24, 60, 130}, "1080x2340 with a cut-out, round corners and a gesture bar"},
+    {1440, 3200, {}, "1440x3200"},
+    {1536, 2048, {}, "1536x2048 tablet"},
+    // Held sideways, and a desktop window wider than tall: the pages' landscape layouts.
+    {844, 390, {}, "844x390 sideways"},
+    {2340, 1080, {130, 24, 60, 0}, "2340x1080 sideways with a cut-out and a gesture bar"},
+    {1024, 768, {}, "1024x768 tablet sideways"},
+    {1280, 720, {}, "1280x720 window"},
 };
 
 }  // namespace
@@ -224,11 +234,13 @@ TEST_CASE("screens: buttons on screen, apart and reachable, on tall, standard an
             s.Named("SkipButton").SetActive(true);
             s.CheckButtons({"ReviveButton", "SkipButton", "HomeButton"});
 
-            // The menu: the widget has slid away, the replay button is in, and the row
-            // holds all four offers.
+            // The menu: the widget has slid away (and faded out with its next frame), the
+            // replay button is in, and the row holds all four offers.
             revive->localPosition.y = -315;
+            s.Seconds(0.5);  // (the page starts: its menu shows, the chosen offers slide in)
             over->replayButton->SetActive(true);
             over->replayButton->localPosition.y = 0;
+            over->incentiveHorizontalGroup->SetEnabled(true);
             for (auto* box : {&over->watchAd, &over->freeGift, &over->unlockItem, &over->fbLike}) (*box)->SetActive(true);
             s.CheckButtons({"ReplayButton", "HomeButton", "watchAd/Button", "freeGift/Button", "unlockItem/Button",
                             "fbLike/Button"});
@@ -244,6 +256,21 @@ TEST_CASE("screens: buttons on screen, apart and reachable, on tall, standard an
             REQUIRE(inc);
             pop->canvas->gameObject().SetActive(true);
             pop->popUpBox->localScale = {1, 1, 1};
+            s.CheckButtons({"PopUpSubmit", "PopUpCancel"});
+            // A notice's lone button stands in the middle of its box; two share the row
+            // evenly about it.
+            auto centreX = [&s](const char* name) {
+                const ScreenRect r = RectOf(s.Named(name));
+                return (r.x0 + r.x1) / 2;
+            };
+            pop->Open("", "THERE WAS A PROBLEM CONNECTING TO NETWORK!", "", "OK", true, {}, {});
+            qv::UI::PrepareFrame(s.world);
+            CHECK(centreX("PopUpCancel") == doctest::Approx(centreX("PopUpBox")).epsilon(0.002));
+            pop->Open("", "TO SHARE SCREENSHOT WE NEED READ AND WRITE PERMISSION!", "ACCEPT", "SHARE ANYWAY", true, {},
+                      {});
+            qv::UI::PrepareFrame(s.world);
+            CHECK((centreX("PopUpSubmit") + centreX("PopUpCancel")) / 2 ==
+                  doctest::Approx(centreX("PopUpBox")).epsilon(0.002));
             s.CheckButtons({"PopUpSubmit", "PopUpCancel"});
             pop->canvas->gameObject().SetActive(false);
 
@@ -486,4 +513,69 @@ TEST_CASE("buttons: a held button is pressed in, springs back past its size on r
     CHECK(most > 1.005f);
     CHECK(store.localScale.x == 1);
     CHECK(store.localScale.y == 1);
+}
+
+TEST_CASE("showcase: the footballer stands whole in his frame on every shape, clear of the page's buttons") {
+    // Feet on the frame's lower edge, centred across it, the top of his hair inside it: as
+    // tall as the frame allows, or as wide. The frame lies in the safe area, apart from the
+    // page's controls, and the scene's own footballer is not drawn meanwhile.
+    auto check = [](LayoutScene& s, const char* pagePath, const std::vector<std::string>& apart) {
+        qv::UI::PrepareFrame(s.world);
+        qv::GameObject& page = s.Named(pagePath);
+        auto* showcase = page.GetComponent<game::Showcase>();
+        REQUIRE(showcase);
+        game::ShowcaseStage* stage = showcase->stageRoot();
+        REQUIRE(stage);
+        const qv::Canvas& canvas = *page.GetComponentInParent<qv::Canvas>()->rootCanvas();
+        const qv::UIRect f = qv::UI::ScreenRectOf(*showcase->frame, canvas);
+        const qv::World::Insets& in = s.world.safeInsets;
+        CHECK(f.x >= in.left - 0.5f);
+        CHECK(f.y >= in.bottom - 0.5f);
+        CHECK(f.x + f.width <= float(s.world.screenWidth) - in.right + 0.5f);
+        CHECK(f.y + f.height <= float(s.world.screenHeight) - in.top + 0.5f);
+
+        const qv::Camera& cam = *stage->camera;
+        CHECK(cam.isActiveAndEnabled());
+        const qv::Vec3 base = stage->turntable->position();
+        const qv::Vec3 feet = cam.WorldToScreenPoint(base);
+        const qv::Vec3 crown = cam.WorldToScreenPoint(base + qv::Vec3(0, stage->modelHeight, 0));
+        const qv::Vec3 side = cam.WorldToScreenPoint(base + qv::Vec3(stage->modelDepth, stage->modelHeight / 2, 0));
+        CHECK(feet.x == doctest::Approx(f.x + f.width / 2).epsilon(0.002));
+        CHECK(feet.y == doctest::Approx(f.y).epsilon(0.002));
+        CHECK(crown.y <= f.y + f.height + 0.5f);
+        CHECK(side.x <= f.x + f.width + 0.5f);
+        const bool fillsHeight = crown.y >= f.y + f.height * (1 - 2 * showcase->def.margin);
+        const bool fillsWidth = side.x >= f.x + f.width - 1;
+        CHECK((fillsHeight || fillsWidth));
+
+        for (const std::string& name : apart) {
+            CAPTURE(name);
+            qv::GameObject* o = page.Find(name);
+            if (!o) o = s.world.Find(name);
+            REQUIRE(o);
+            const ScreenRect r = RectOf(*o);
+            CHECK_FALSE(r.Overlaps({f.x, f.y, f.x + f.width, f.y + f.height}));
+        }
+        std::vector<qv::Renderer*> drawn;
+        s.Named("Player").GetComponentsInChildren(drawn, true);
+        REQUIRE_FALSE(drawn.empty());
+        for (qv::Renderer* r : drawn) CHECK_FALSE(r->enabled());
+    };
+    for (const Shape& shape : kShapes) {
+        const std::string phone = shape.phone;
+        CAPTURE(phone);
+        SUBCASE("menu") {
+            LayoutScene s(shape.w, shape.h, shape.insets);
+            check(s, "MenuPage", {"Content/Title", "Content/TaglineBand", "PlayButton", "StoreButton",
+                                  "LeaderboardButton", "AchievementsButton", "SettingsButton", "ShareButton"});
+        }
+        SUBCASE("store") {
+            LayoutScene s(shape.w, shape.h, shape.insets);
+            s.Get<game::GameManager>().OpenStore();
+            s.ReplaceMenu(content::StorePageTemplate());
+            s.Seconds(0.5);
+            check(s, "StorePage", {"BackButton", "Title", "CoinCounterHolder", "AddCoinsButton", "Panel",
+                                   "Panel/ItemNamePlate"});
+        }
+    }
 }

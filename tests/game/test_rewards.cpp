@@ -2,11 +2,14 @@
 // schedule, the two gift pages and the revive countdown.
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "content/pages.h"
 #include "content/rewards.h"
+#include "content/store.h"
 #include "core/constants.h"
 #include "dialogs/popup.h"
 #include "economy/purchase_manager.h"
@@ -342,6 +345,9 @@ TEST_CASE("rewards: the character gift opens once per tap, grants nothing, and o
     REQUIRE(box);
     qv::GameObject* back = root->Find("GiftBack");
 
+    qv::GameObject* prize = root->Find("Prize");
+    REQUIRE(prize);
+    CHECK_FALSE(prize->activeSelf());
     page->OpenGiftBox();
     CHECK(box->parent() == root);  // the box left the showcase for the page
     CHECK_FALSE(back->activeSelf());
@@ -352,19 +358,52 @@ TEST_CASE("rewards: the character gift opens once per tap, grants nothing, and o
     CHECK_FALSE(w.counter->activeSelf());
     w.Seconds(1.0);
     CHECK(box->activeSelf());  // 0.2 + 0.2 s of moves, then the 1 s opening
+    CHECK_FALSE(prize->activeSelf());
     w.Seconds(0.2);
     CHECK_FALSE(box->activeSelf());
+    CHECK(prize->activeSelf());  // the prize where the box was
     CHECK(back->activeSelf());
     CHECK(box->localPosition == qv::Vec3{0, 0, 0});
     CHECK(Prefs::GetInt(kCoins) == 35);
+    w.Seconds(0.3);
+    CHECK(prize->localScale.x == doctest::Approx(1));
 
     root->SetActive(false);
     CHECK_FALSE(page->isActiveAndEnabled());
     CHECK_FALSE(w.counter->activeSelf());  // leaving does not restore it; Back does
     root->SetActive(true);
+    CHECK_FALSE(prize->activeSelf());  // a new showing hides the last prize
     w.Seconds(0.5);
     page->Back();
     CHECK(w.counter->activeSelf());
+}
+
+TEST_CASE("rewards: the unlock's gift page shows the item won: its shadow on the card, then the item and its name") {
+    qvtest::SceneWorld s("unlock-page", [] {
+        qvtest::Driver("ads nofill");
+        Prefs::SetInt(kCoins, 400);
+    });
+    qv::GameObject& over = *s.world.Instantiate(*content::GameOverPageTemplate(), s.world.Find("Canvas"));
+    s.Seconds(1);
+    auto* page = over.GetComponent<game::UIGameOver>();
+    REQUIRE(page);
+    page->unlockItem->SetActive(true);
+    const std::vector<std::string> owned = content::OwnedItemIds();
+    page->unlockItem->Find("Button")->GetComponent<qv::Button>()->Click();
+    std::string won;
+    for (const std::string& id : content::OwnedItemIds())
+        if (std::find(owned.begin(), owned.end(), id) == owned.end()) won = id;
+    REQUIRE_FALSE(won.empty());
+    qv::GameObject& gift = s.Named("CharacterGiftPage");
+    REQUIRE(gift.activeInHierarchy());
+    const qv::SpriteRef picture = s.Get<game::IncentivePopUp>().characterImage->sprite;
+    REQUIRE(picture);
+    CHECK(gift.Find("Showcase/Card/Silhouette")->GetComponent<qv::Image>()->sprite == picture);
+    CHECK(gift.Find("Prize/Plate/Picture")->GetComponent<qv::Image>()->sprite == picture);
+    const game::ItemInfo* info = qv::Resources::Load<game::ItemInfo>(std::string("Knives/") + won);
+    REQUIRE(info);
+    CHECK_FALSE(info->displayName.empty());
+    CHECK(gift.Find("Prize/NamePlate/Name")->GetComponent<qv::Text>()->text == info->displayName);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include "economy/purchase_manager.h"
 #include "economy/store_manager.h"
+#include "engine/render/renderers.h"
 #include "engine/sdk/ads.h"
 #include "engine/sdk/social.h"
 #include "engine/storage/prefs.h"
@@ -582,3 +583,40 @@ TEST_CASE("a coin video from the store pays 50 coins once, whatever happens unde
     }
 }
 
+
+TEST_CASE("showcase: the scene's footballer is not drawn while the menu or the store shows its own, and is in play") {
+    qvtest::SceneWorld s("showcase");
+    std::vector<qv::Renderer*> renderers;
+    s.Named("Player").GetComponentsInChildren(renderers, true);
+    REQUIRE(renderers.size() >= 3);  // body, face, hair, ball
+    auto drawn = [&] {
+        size_t n = 0;
+        for (qv::Renderer* r : renderers) n += r->enabled() ? 1 : 0;
+        return n;
+    };
+    auto click = [&](const char* name) {
+        qv::GameObject* o = s.world.Find(name);
+        REQUIRE_MESSAGE(o, name);
+        o->GetComponent<qv::Button>()->Click();
+    };
+    CHECK(drawn() == 0);
+    // The store's page is made before the menu's goes, which shows him as it goes: he is
+    // hidden again before any frame draws him.
+    click("StoreButton");
+    for (int i = 0; i < 120; ++i) {
+        s.world.Frame(kDt);
+        CHECK(drawn() == 0);
+    }
+    REQUIRE(s.world.First<game::UIPurchase>());
+    // Back to the menu (a reload), then play: once the menu has gone he is drawn.
+    click("BackButton");
+    s.Seconds(2);
+    REQUIRE(s.world.First<game::UIMenu>());
+    renderers.clear();
+    s.Named("Player").GetComponentsInChildren(renderers, true);
+    CHECK(drawn() == 0);
+    click("PlayButton");
+    s.Seconds(1);
+    CHECK_FALSE(s.world.First<game::UIMenu>());
+    CHECK(drawn() == renderers.size());
+}

@@ -28,7 +28,9 @@
 #include "engine/storage/settings.h"
 #include "engine/ui/graphic.h"
 #include "fixture.h"
+#include "match/infinity_floor.h"
 #include "pages/scroll_snap.h"
+#include "pages/showcase.h"
 #include "pages/store_page.h"
 #include "sound/sound_manager.h"
 #include "view/footballer_view.h"
@@ -438,7 +440,8 @@ struct StorePage : qvtest::SceneWorld {
     // The colour of the model's shirt slot.
     static qv::Color ModelShirt(UIPurchase& page) {
         REQUIRE(page.pv);
-        return page.pv->bodyMeshRenderer->sharedMaterials()[1]->color;
+        REQUIRE(page.pv->stageRoot());
+        return page.pv->stageRoot()->bodyMeshRenderer->sharedMaterials()[1]->color;
     }
     bool Playing(qv::Ref<qv::AudioSource> game::SoundManager::*which) {
         game::SoundManager* sm = world.First<game::SoundManager>();
@@ -573,7 +576,89 @@ TEST_CASE("store page: tapping a locked item buys it only when the coins cover i
         s.Seconds(0.5);
         CHECK(coinDialog->IsOpen() == !c.bought);
         CHECK(page.coinRoot->localPosition.x == doctest::Approx(0));
+        // The coin dialog says why it came; the counter, shaking, is drawn over its backdrop.
+        if (!c.bought) {
+            CHECK(coinDialog->notEnoughCoins->activeInHierarchy());
+            CHECK(page.coinRoot->GetComponentInParent<qv::Canvas>()->sortOrder > coinDialog->canvas->sortOrder);
+        }
     }
+}
+
+TEST_CASE("store page: a card chosen beside the centre glides there; the name shown follows the centre") {
+    StorePage s("glide", [] {
+        Prefs::SetInt(kCoins, 150);
+        Prefs::SetInt("shirt_3", 1);
+    });
+    UIPurchase& page = s.OpenStore();
+    ScrollSnapLayoutGroup& shirts = s.Carousel("ShirtCarousel");
+    REQUIRE(page.itemName);
+    CHECK(page.itemName->text == "CLASSIC RED");
+    struct Step {
+        const char* id;
+        int index;
+        const char* name;
+        int coins;  // after the tap
+    };
+    const Step steps[] = {
+        {"shirt_2", 1, "ROYAL BLUE", 50},    // bought from beside the centre
+        {"shirt_3", 2, "FOREST GREEN", 50},  // owned: chosen again
+        {"shirt_1", 0, "CLASSIC RED", 50},   // two along
+        {"shirt_4", 0, "CLASSIC RED", 50},   // too few coins: nothing moves
+    };
+    for (const Step& st : steps) {
+        CAPTURE(st.id);
+        s.Click(st.id);
+        s.Seconds(1);
+        CHECK(shirts.minItemNum == st.index);
+        CHECK(page.itemName->text == st.name);
+        CHECK(Prefs::GetInt(kCoins) == st.coins);
+        const char* worn = st.index == 0 ? "shirt_1" : st.id;
+        CHECK(Prefs::GetString("SHIRT_PREFAB_KEY") == worn);
+        CHECK(StorePage::ModelShirt(page) == s.Resource(std::string("Prefabs/Shirt/") + worn).material->color);
+        s.Get<game::IncentivePopUp>().Cancel(true);
+        s.Seconds(0.5);
+    }
+    // Scrolled onto a locked card, its name shows; the model keeps what it wears.
+    shirts.isDragging = true;
+    StorePage::ScrollTo(shirts, 4);
+    s.Frames(2);
+    shirts.isDragging = false;
+    s.Seconds(0.5);
+    CHECK(page.itemName->text == "GRAPE PURPLE");
+    CHECK(Prefs::GetString("SHIRT_PREFAB_KEY") == "shirt_1");
+}
+
+TEST_CASE("store page: the pitch wears the stadium at the centre while the stadiums show, else the choice") {
+    StorePage s("pitch");
+    UIPurchase& page = s.OpenStore();
+    game::InfinityFloor& floor = s.Get<game::InfinityFloor>();
+    auto pitch = [&] { return floor.sprites.front()->sprite; };
+    auto ground = [&](const char* id) { return s.Resource(std::string("Prefabs/Stadium/") + id).stadiumTexture; };
+    auto scroll = [&](const char* carousel, int index) {
+        ScrollSnapLayoutGroup& c = s.Carousel(carousel);
+        c.isDragging = true;
+        StorePage::ScrollTo(c, index);
+        s.Frames(2);
+        c.isDragging = false;
+        s.Seconds(0.5);
+    };
+    CHECK(pitch() == ground("stadium_1"));
+    scroll("CategoryCarousel", 0);
+    scroll("StadiumCarousel", 3);  // locked: shown on the pitch, not chosen
+    CHECK(pitch() == ground("stadium_4"));
+    CHECK(page.itemName->text == "SAND STADIUM");
+    CHECK(Prefs::GetString("STADIUM_PREFAB_KEY") == "stadium_1");
+    CHECK(page.bgPanel->sprite == ground("stadium_1"));
+    scroll("StadiumCarousel", 1);
+    CHECK(pitch() == ground("stadium_2"));
+    // A tap on the shirts' category, beside the middle, brings the shirts: the pitch goes
+    // back to the choice.
+    s.Click("ShirtCategory");
+    s.Seconds(1);
+    CHECK(s.Carousel("CategoryCarousel").minItemNum == 1);
+    CHECK(s.Carousel("ShirtCarousel").gameObject().activeSelf());
+    CHECK(pitch() == ground("stadium_1"));
+    CHECK(page.itemName->text == "CLASSIC RED");
 }
 
 TEST_CASE("store page: a second tap within the shake restarts it from where the counter stands") {
