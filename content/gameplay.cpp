@@ -551,7 +551,13 @@ qv::GameObject* BuildJoystick(qv::GameObject& pageRoot) {
         rt->SetOffsetMax({0, 0});
     }
     ui::AddImage(*area, nullptr, qv::Color(0, 0, 0, 0));
-    qv::GameObject* root = ui::MakeRect(*area, "JoystickRoot", {0.5f, 0}, kTuning.joystickPosition, {size, size});
+    // Where it rests: low in the middle of a phone held upright, low in the left corner
+    // of one held sideways (clear of the footballer in the middle of the screen). The
+    // joystick itself floats inside this place, so it comes back to the rest of the
+    // screen's shape when let go.
+    qv::GameObject* rest = ui::MakeRect(*area, "JoystickRest", {0.5f, 0}, kTuning.joystickPosition, {size, size});
+    ui::InLandscape(*rest, ui::Placement::At({0, 0}, kTuning.joystickPositionSideways, {size, size}));
+    qv::GameObject* root = ui::MakeRect(*rest, "JoystickRoot", {0.5f, 0.5f}, {0, 0}, {size, size});
     qv::GameObject* bg = ui::MakeRect(*root, "Joystick", {0.5f, 0.5f}, {0, 0}, {size, size});
     const UiArt& uiArt = Art();
     auto& bgImage = ui::AddImage(*bg, uiArt.circle, qv::Color(1, 1, 1, 0.22f));

@@ -123,10 +123,12 @@ struct Tuning {
     float triggerRadiusPlayer = 0.5f, triggerRadiusEnemy = 0.55f, triggerRadiusCoin = 0.8f;
     // The phone buzzes 120 ms for a lost life and 60 ms for a new best.
     game::BuzzDef buzz{120, 60};
-    // The joystick rests at the bottom of the screen and floats to wherever a thumb lands
-    // on its lower part (this fraction of the screen's height).
-    float joystickSize = 340.f;  // canvas units (1080 x 1920 reference)
-    qv::Vec2 joystickPosition{0, 360.f};
+    // The joystick rests at the bottom of the screen (sideways: in its lower left corner)
+    // and floats to wherever a thumb lands on its lower part (this fraction of the
+    // screen's height).
+    float joystickSize = 340.f;  // canvas units (1080 x 1920 reference; 1920 x 1080 sideways)
+    qv::Vec2 joystickPosition{0, 360.f};             // from the bottom's middle
+    qv::Vec2 joystickPositionSideways{330.f, 300.f};  // from the lower left corner
     float joystickArea = 0.55f;
 
     // ---- the economy and the rewards

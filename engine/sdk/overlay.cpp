@@ -75,7 +75,10 @@ namespace {
 
 // Above every canvas the game makes.
 constexpr int kOverlaySortOrder = 30000;
+// The screens' canvas units: half the game's pages' reference, upright and sideways, so a
+// screen held sideways is drawn at the size the game's own landscape pages are.
 const Vec2 kReference{540, 960};
+const Vec2 kLandscapeReference{960, 540};
 constexpr float kCloseSize = 76;
 constexpr float kCardWidth = 480;
 constexpr float kRowHeight = 58;
@@ -202,6 +205,7 @@ GameObject* MakeScreen(const char* name, const char* panelName, const Look& look
     auto& canvas = root->AddComponent<Canvas>();
     canvas.sortOrder = kOverlaySortOrder;
     canvas.referenceResolution = kReference;
+    canvas.landscapeReference = kLandscapeReference;
     canvas.screenMatchMode = ScreenMatchMode::Expand;
     canvas.fitSafeArea = false;
     GameObject* panel = Stretched(*root, panelName);
@@ -332,6 +336,56 @@ void MakeRow(GameObject& list, const GamesRow& row, float y, bool alternate, con
              Face::Display, look, Alignment::MiddleRight);
 }
 
+// Where the parts of a list screen go on the screen's shape: upright, the icon and the
+// title at the top and the card under them; wider than tall, the icon and the title on
+// the left and the card on the right, under the close button's corner. The card shrinks
+// to the height it has. Laid out again when the screen turns, its safe area changes or
+// the card is replaced (Invalidate).
+class GamesLayout final : public Component {
+public:
+    Ref<GameObject> icon, title;
+    void Invalidate() { laid_ = false; }
+    void OnLateUpdate() override { Apply(); }
+    void Apply() {
+        GameObject* card = Sc().gamesCard.get();
+        RectTransform* area = RectOf(gameObject());
+        const Canvas* canvas = gameObject().GetComponentInParent<Canvas>();
+        if (!card || !area || !canvas) return;
+        const bool wide = canvas->rootCanvas()->reference() == kLandscapeReference;
+        const float space = area->rect().height;
+        if (laid_ && wide == wide_ && space == space_) return;
+        laid_ = true;
+        wide_ = wide;
+        space_ = space;
+        const float height = RectOf(*card)->sizeDelta().y;
+        if (!wide) {
+            constexpr float kTop = -200;  // under the title
+            Place(icon.get(), {0.5f, 1}, {0, -62});
+            Place(title.get(), {0.5f, 1}, {0, -142});
+            const float scale = std::min(1.f, (space + kTop - 30) / height);
+            Place(card, {0.5f, 1}, {0, kTop - height * scale / 2}, scale);
+            return;
+        }
+        const float top = space / 2 - (kCloseSize + 24), bottom = -space / 2 + 30;
+        const float scale = std::min(1.f, (top - bottom) / height), middle = (top + bottom) / 2;
+        Place(icon.get(), {0.5f, 0.5f}, {kSideTitleX, middle + 50});
+        Place(title.get(), {0.5f, 0.5f}, {kSideTitleX, middle - 40});
+        Place(card, {0.5f, 0.5f}, {kSideCardX, middle}, scale);
+    }
+
+private:
+    static constexpr float kSideTitleX = -250, kSideCardX = 230;
+    static void Place(GameObject* o, Vec2 anchor, Vec2 pos, float scale = 1) {
+        if (!o) return;
+        RectTransform* rt = RectOf(*o);
+        rt->SetAnchors(anchor, anchor);
+        rt->SetAnchoredPosition(pos);
+        o->localScale = {scale, scale, 1};
+    }
+    bool laid_ = false, wide_ = false;
+    float space_ = -1;
+};
+
 // The card with the list's sections, built under `content`; replaces the one before.
 void BuildGamesCard(GameObject& content, const GamesList& list, const Look& look) {
     if (GameObject* old = Sc().gamesCard.get()) {
@@ -343,13 +397,14 @@ void BuildGamesCard(GameObject& content, const GamesList& list, const Look& look
     for (const GamesSection& sec : list.sections)
         height += (sec.heading.empty() ? 0 : kHeadingHeight + 8) + kRowHeight * float(sec.rows.size()) + 12;
     if (list.sections.empty()) height = 150;
-    // Under the title, shrunk to the space above the screen's bottom when the list is long.
-    constexpr float kTop = -200;
-    const float scale = std::min(1.f, (kReference.y + kTop - 30) / height);
-    GameObject* card = Child(content, "GamesCard", {0.5f, 1}, {0, kTop - height * scale / 2}, {kCardWidth, height});
-    card->localScale = {scale, scale, 1};
+    // Placed and shrunk to the space it has by the screen's GamesLayout.
+    GameObject* card = Child(content, "GamesCard", {0.5f, 1}, {0, 0}, {kCardWidth, height});
     Picture(*card, s.cardSprite, s.panel);
     Sc().gamesCard = card;
+    if (auto* layout = content.GetComponent<GamesLayout>()) {
+        layout->Invalidate();
+        layout->Apply();
+    }
     if (list.sections.empty()) {
         MakeText(*card, "GamesEntry", list.empty, 28, {0.5f, 0.5f}, {0, 0}, {kCardWidth - 60, 40}, s.muted, Face::Body,
                  look);
@@ -448,10 +503,14 @@ void OpenGamesScreen(const GamesList& list) {
     GameObject* safe = MakeScreen("GamesOverlay", "GamesPanel", look, root);
     GameObject* content = Stretched(*safe, "GamesContent");
     content->AddComponent<PopIn>();
-    if (const SpriteRef& icon = list.achievements ? s.achievementsIcon : s.leaderboardIcon)
-        Picture(*Child(*content, "GamesIcon", {0.5f, 1}, {0, -62}, {76, 76}), icon, s.accent);
-    Headline(MakeText(*content, "GamesTitle", list.title, 52, {0.5f, 1}, {0, -142}, {400, 64}, s.title,
-                      Face::Display, look));
+    auto& layout = content->AddComponent<GamesLayout>();
+    if (const SpriteRef& icon = list.achievements ? s.achievementsIcon : s.leaderboardIcon) {
+        layout.icon = Child(*content, "GamesIcon", {0.5f, 1}, {0, -62}, {76, 76});
+        Picture(*layout.icon, icon, s.accent);
+    }
+    layout.title = &MakeText(*content, "GamesTitle", list.title, 52, {0.5f, 1}, {0, -142}, {400, 64}, s.title,
+                             Face::Display, look).gameObject();
+    Headline(*layout.title->GetComponent<Text>());
     Sc().games = root;
     Sc().gamesTitle = list.title;
     BuildGamesCard(*content, list, look);

@@ -7,6 +7,11 @@
 
 namespace game {
 
+namespace {
+constexpr float kPanelShown = 0.7f;  // the backdrop's alpha while a box is up
+constexpr float kPanelFade = 0.2f;
+}  // namespace
+
 void PopUp::OnCreate() {
     const char* const kClass = "PopUp";
     Required(*this, kClass, canvas, "canvas");
@@ -51,7 +56,7 @@ void PopUp::Open(const std::string& /*title*/, const std::string& detailsText, c
 void PopUp::OpenWithoutAnimation() {
     isAnswered = false;
     ShowCanvas(true);
-    panel->color = panel->color.WithAlpha(0.7f);
+    panel->color = panel->color.WithAlpha(kPanelShown);
     popUpBox->localScale = {1, 1, 0};
     isOpen = true;
 }
@@ -59,6 +64,7 @@ void PopUp::OpenWithoutAnimation() {
 void PopUp::OpenRevivePopUp(Callback onSubmit, Callback onCancel) {
     popUpBox->SetActive(false);
     ShowCanvas(true);
+    StartRoutine(Actions::FadeTo(panel.get(), kPanelShown, kPanelFade));
     revivePopUp->SetActive(true);
     onSubmit_ = std::move(onSubmit);
     onCancel_ = std::move(onCancel);
@@ -107,7 +113,7 @@ void PopUp::FadePanel(float alpha) {
 qv::Routine PopUp::StartToOpen() {
     isAnswered = false;
     ShowCanvas(true);
-    StartRoutine(Actions::FadeTo(panel.get(), 0.7f, 0.2f));
+    StartRoutine(Actions::FadeTo(panel.get(), kPanelShown, kPanelFade));
     popUpBox->localScale = {0, 0, 0};
     co_await StartRoutine(Actions::ZoomTo(popUpBox.get(), {1.1f, 1.1f, 0}, 0.2f));
     StartRoutine(Actions::ZoomTo(popUpBox.get(), {1, 1, 0}, 0.2f));
@@ -115,7 +121,7 @@ qv::Routine PopUp::StartToOpen() {
 }
 
 qv::Routine PopUp::StartToClose(Callback onClosed) {
-    StartRoutine(Actions::FadeTo(panel.get(), 0.f, 0.2f));
+    StartRoutine(Actions::FadeTo(panel.get(), 0.f, kPanelFade));
     co_await StartRoutine(Actions::ZoomTo(popUpBox.get(), {1.1f, 1.1f, 0}, 0.2f));
     co_await StartRoutine(Actions::ZoomTo(popUpBox.get(), {0, 0, 0}, 0.2f));
     ShowCanvas(false);

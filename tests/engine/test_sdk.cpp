@@ -435,6 +435,56 @@ TEST_CASE("sdk: the list screens name boards and achievements readably and show 
     CHECK(f.world.Find("GamesOverlay") == nullptr);
 }
 
+TEST_CASE("sdk: a list screen fills a phone of every shape readably, upright and sideways, its parts apart and on it") {
+    struct Shape {
+        int w, h;
+        World::Insets insets;
+    };
+    const Shape shapes[] = {{540, 960, {}},  {1080, 2340, {24, 24, 60, 130}}, {1536, 2048, {}},
+                            {844, 390, {}},  {2340, 1080, {130, 24, 60, 0}},  {1024, 768, {}}};
+    sdk::detail::GamesList one{"LEADERBOARD", {{"BEST SCORE", {{"1", "YOU", "104", -1, true}}}}, "", false};
+    sdk::detail::GamesList many{"ACHIEVEMENTS", {{"", {}}}, "", true};
+    for (int i = 0; i < 12; ++i) many.sections[0].rows.push_back({"", "SCORE " + std::to_string(i * 10), "50%", 0.5});
+    for (const Shape& shape : shapes) {
+        for (const sdk::detail::GamesList* list : {&one, &many}) {
+            CAPTURE(shape.w);
+            CAPTURE(shape.h);
+            CAPTURE(list->title);
+            Fixture f("listshape");
+            f.world.screenWidth = shape.w;
+            f.world.screenHeight = shape.h;
+            f.world.safeInsets = shape.insets;
+            sdk::detail::OpenGamesScreen(*list);
+            f.Frames(30);  // popped in
+            UI::PrepareFrame(f.world);
+            auto rectOf = [&](const char* name) {
+                GameObject* o = f.world.Find(name);
+                REQUIRE(o);
+                return UI::ScreenRectOf(*RectOf(*o), *o->GetComponentInParent<Canvas>()->rootCanvas());
+            };
+            const UIRect title = rectOf("GamesTitle"), card = rectOf("GamesCard"), close = rectOf("GamesCloseButton");
+            const float shorter = float(std::min(shape.w, shape.h));
+            // Readable: the title's line a twelfth of the screen's shorter side tall at
+            // least, a one-row card a fifth of it.
+            CHECK(title.height >= 0.08f * shorter);
+            if (list == &one) CHECK(card.height >= 0.18f * shorter);
+            auto apart = [](const UIRect& a, const UIRect& b) {
+                return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+            };
+            CHECK(apart(title, card));
+            CHECK(apart(close, card));
+            CHECK(apart(close, title));
+            for (const UIRect& r : {title, card, close}) {
+                CHECK(r.x >= shape.insets.left - 0.5f);
+                CHECK(r.y >= shape.insets.bottom - 0.5f);
+                CHECK(r.x + r.width <= float(shape.w - shape.insets.right) + 0.5f);
+                CHECK(r.y + r.height <= float(shape.h - shape.insets.top) + 0.5f);
+            }
+            sdk::detail::CloseGamesScreen();
+        }
+    }
+}
+
 TEST_CASE("sdk: the video and the list screens take every input while they are up") {
     struct Case {
         const char* name;

@@ -120,7 +120,7 @@ TEST_CASE("generic dialog without animation: submit calls back before the close,
     }
 }
 
-TEST_CASE("generic dialog: Close with the revive box shown hides everything inside the call") {
+TEST_CASE("generic dialog: the revive box comes over its backdrop; Close with it shown hides everything inside the call") {
     struct Case {
         bool withCallback;
     };
@@ -134,6 +134,9 @@ TEST_CASE("generic dialog: Close with the revive box shown hides everything insi
         CHECK(w.pop().revivePopUp->activeSelf());
         CHECK_FALSE(w.pop().popUpBox->activeSelf());
         CHECK_FALSE(w.sound->popUp->isPlaying());
+        // Its backdrop fades in as the message box's does, over the page under it.
+        w.Seconds(0.3);
+        CHECK(w.pop().panel->color.a == doctest::Approx(0.7f));
 
         w.pop().Close(c.withCallback ? closed.Make(&w.pop().isOpen) : game::Callback{});
         CHECK_FALSE(w.pop().isOpen);

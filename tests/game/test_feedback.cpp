@@ -16,6 +16,7 @@
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
+#include "engine/ui/ui.h"
 #include "fixture.h"
 #include "hud/effects.h"
 #include "match/enemy_controller.h"
@@ -221,6 +222,54 @@ TEST_CASE("events: every event of the match is seen and heard") {
         m.Frames(1);
         CHECK(Playing(sound.results));
         CHECK(sound.results->loop);
+    }
+}
+
+TEST_CASE("joystick: it rests low on the screen where a thumb is, clear of the footballer and the HUD, upright and sideways") {
+    struct Case {
+        qvtest::Screen screen;
+        bool sideways;
+    };
+    const Case cases[] = {{{540, 960}, false},
+                          {{1080, 2340}, false},
+                          {{1536, 2048}, false},
+                          {{844, 390}, true},
+                          {{2340, 1080, {130, 24, 60, 0}}, true},
+                          {{1280, 720}, true}};
+    for (const Case& c : cases) {
+        CAPTURE(c.screen.width);
+        CAPTURE(c.screen.height);
+        Match m("joystick at rest", c.screen);
+        qv::UI::PrepareFrame(m.world);
+        const float w = float(m.world.screenWidth), h = float(m.world.screenHeight);
+        auto screenRect = [](qv::GameObject& o) {
+            qv::Vec3 k[4];
+            o.GetComponent<qv::RectTransform>()->GetWorldCorners(k);
+            return qv::UIRect{k[0].x, k[0].y, k[2].x - k[0].x, k[2].y - k[0].y};
+        };
+        auto overlaps = [](const qv::UIRect& a, const qv::UIRect& b) {
+            return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+        };
+        const qv::UIRect pad = screenRect(m.Named("Joystick"));
+        // Wholly on the screen's lower part, where the thumb that moves it lands.
+        CHECK(pad.x >= c.screen.insets.left);
+        CHECK(pad.x + pad.width <= w - c.screen.insets.right);
+        CHECK(pad.y >= c.screen.insets.bottom);
+        CHECK(pad.y + pad.height <= h * content::Tuned().joystickArea);
+        // Sideways the thumb holds the phone's side: the pad sits in a lower corner.
+        if (c.sideways) CHECK(pad.x + pad.width < w / 3);
+        // The footballer, feet to head and shoulder to shoulder, is nowhere under it.
+        const Vec3 at = m.player().gameObject().position();
+        for (Vec3 part : {Vec3(0, 0, 0), Vec3(0, 1.8f, 0), Vec3(0.4f, 1.2f, 0), Vec3(-0.4f, 1.2f, 0)}) {
+            const Vec3 s = m.camera().WorldToScreenPoint(at + part);
+            CAPTURE(s.x);
+            CAPTURE(s.y);
+            CHECK_FALSE((s.x >= pad.x && s.x <= pad.x + pad.width && s.y >= pad.y && s.y <= pad.y + pad.height));
+        }
+        for (const char* hud : {"Score", "PauseButton", "Hud/Lives", "Hud/CoinCounterHolder/CoinCounter/Coins"}) {
+            CAPTURE(std::string(hud));
+            CHECK_FALSE(overlaps(pad, screenRect(m.Named(hud))));
+        }
     }
 }
 
