@@ -238,9 +238,10 @@ public:
     double left = ads::kVideoSeconds;
     Ref<Text> countdown;
     Ref<Image> ring, bar;
-    Ref<GameObject> picture, shadow;
+    Ref<GameObject> stage, picture, shadow;
 
     void OnUpdate() override {
+        Fit();
         Animate();
         if (left <= 0) return;
         left -= Time::deltaTimeD();
@@ -260,6 +261,16 @@ public:
     }
 
 private:
+    // On a screen wider than tall the stage comes down and a little smaller, so that the
+    // picture's highest hop stays under the screen's top edge.
+    void Fit() {
+        const Canvas* canvas = stage ? stage->GetComponentInParent<Canvas>() : nullptr;
+        if (!canvas) return;
+        const bool wide = canvas->rootCanvas()->reference() == kLandscapeReference;
+        const float k = wide ? 0.75f : 1.f;
+        stage->localScale = {k, k, 1};
+        if (RectTransform* rt = RectOf(*stage)) rt->SetAnchoredPosition({0, wide ? 10.f : 40.f});
+    }
     void Animate() {
         clock_ += Time::deltaTime();
         const float hop = std::fabs(std::sin(clock_ * 3.2f));  // 0 on the ground
@@ -474,6 +485,7 @@ void OpenAdScreen() {
     screen.countdown = &countdown;
     screen.ring = &fill;
     screen.bar = &bar;
+    screen.stage = stage;
     screen.picture = picture;
     screen.shadow = shadow;
     screen.ShowLeft();
