@@ -39,31 +39,51 @@ GameObject* GameObject::root() {
     return o;
 }
 
-const GameObject::RootMatrix& GameObject::RootMatrixNow() const {
-    float key[10] = {localPosition.x, localPosition.y, localPosition.z, localRotation.x, localRotation.y,
-                     localRotation.z, localRotation.w, localScale.x,    localScale.y,    localScale.z};
-    if (!root_.made || std::memcmp(key, root_.key, sizeof key) != 0) {
-        std::memcpy(root_.key, key, sizeof key);
-        root_.m = Mat4::TRS(localPosition, localRotation, localScale);
-        root_.made = true;
-        root_.inverted = false;
+namespace {
+// Stamps of made world values, unique across every object (main thread only).
+uint64_t g_worldStamp = 0;
+}  // namespace
+
+const GameObject::WorldMatrix& GameObject::WorldMatrixNow() const {
+    const WorldMatrix* parent = parent_ ? &parent_->WorldMatrixNow() : nullptr;
+    const uint64_t parentStamp = parent ? parent->stamp : 0;
+    const float key[10] = {localPosition.x, localPosition.y, localPosition.z, localRotation.x, localRotation.y,
+                           localRotation.z, localRotation.w, localScale.x,    localScale.y,    localScale.z};
+    WorldMatrix& w = world_m_;
+    if (w.stamp == 0 || w.parentStamp != parentStamp || std::memcmp(key, w.key, sizeof key) != 0) {
+        std::memcpy(w.key, key, sizeof key);
+        const Mat4 local = Mat4::TRS(localPosition, localRotation, localScale);
+        w.m = parent ? parent->m * local : local;
+        w.parentStamp = parentStamp;
+        w.stamp = ++g_worldStamp;
+        w.inverted = false;
     }
-    return root_;
+    return w;
 }
 
-Mat4 GameObject::LocalToWorld() const {
-    if (!parent_) return RootMatrixNow().m;
-    return parent_->LocalToWorld() * Mat4::TRS(localPosition, localRotation, localScale);
+const GameObject::WorldRotation& GameObject::WorldRotationNow() const {
+    const WorldRotation* parent = parent_ ? &parent_->WorldRotationNow() : nullptr;
+    const uint64_t parentStamp = parent ? parent->stamp : 0;
+    const float key[4] = {localRotation.x, localRotation.y, localRotation.z, localRotation.w};
+    WorldRotation& w = world_r_;
+    if (w.stamp == 0 || w.parentStamp != parentStamp || std::memcmp(key, w.key, sizeof key) != 0) {
+        std::memcpy(w.key, key, sizeof key);
+        w.q = parent ? (parent->q * localRotation).Normalized() : localRotation;
+        w.parentStamp = parentStamp;
+        w.stamp = ++g_worldStamp;
+    }
+    return w;
 }
 
-Mat4 GameObject::WorldToLocal() const {
-    if (parent_) return LocalToWorld().Inverse();
-    const RootMatrix& r = RootMatrixNow();
-    if (!r.inverted) {
-        root_.inverse = r.m.Inverse();
-        root_.inverted = true;
+const Mat4& GameObject::LocalToWorld() const { return WorldMatrixNow().m; }
+
+const Mat4& GameObject::WorldToLocal() const {
+    const WorldMatrix& w = WorldMatrixNow();
+    if (!w.inverted) {
+        world_m_.inverse = w.m.Inverse();
+        world_m_.inverted = true;
     }
-    return root_.inverse;
+    return world_m_.inverse;
 }
 
 Vec3 GameObject::position() const {
@@ -74,9 +94,7 @@ void GameObject::SetPosition(Vec3 p) {
     localPosition = parent_ ? parent_->WorldToLocal().MultiplyPoint3x4(p) : p;
 }
 
-Quat GameObject::rotation() const {
-    return parent_ ? (parent_->rotation() * localRotation).Normalized() : localRotation;
-}
+Quat GameObject::rotation() const { return parent_ ? WorldRotationNow().q : localRotation; }
 
 void GameObject::SetRotation(Quat q) {
     localRotation = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q.Normalized();

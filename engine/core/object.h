@@ -70,11 +70,13 @@ public:
     Quat localRotation{};
     Vec3 localScale{1, 1, 1};
 
-    // A root object keeps its last matrix and inverse, made again only when its local
-    // values change (compared bit for bit), so the children of a still root (a pool's
-    // copies) read it at no cost.
-    Mat4 LocalToWorld() const;
-    Mat4 WorldToLocal() const;
+    // Every object keeps its last world matrix (and its inverse once asked for) and its
+    // last world rotation, each made again only when its local values (compared bit for
+    // bit) or its parent's have changed since: a read walks up the parents comparing,
+    // and a still hierarchy (a pool's copies, a coin's parts, the pitch) costs no
+    // matrix product. What a read returns is the very value the product would give.
+    const Mat4& LocalToWorld() const;
+    const Mat4& WorldToLocal() const;
     Vec3 position() const;
     void SetPosition(Vec3 world);
     Quat rotation() const;
@@ -146,13 +148,24 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     uint64_t creationIndex_ = 0;
     uint64_t treeVersion_ = 1;
-    struct RootMatrix {
-        float key[10];        // local position, rotation and scale it was made from
-        bool made = false, inverted = false;
+    // The world values last made: from these local values and the parent's values of
+    // that stamp (0: a root). Stamps are unique, so a parent that made its values again
+    // since reads as changed; 0 means never made.
+    struct WorldMatrix {
+        float key[10];  // local position, rotation and scale
+        uint64_t parentStamp = 0, stamp = 0;
+        bool inverted = false;
         Mat4 m, inverse;
     };
-    const RootMatrix& RootMatrixNow() const;
-    mutable RootMatrix root_;
+    struct WorldRotation {
+        float key[4];  // local rotation
+        uint64_t parentStamp = 0, stamp = 0;
+        Quat q;
+    };
+    const WorldMatrix& WorldMatrixNow() const;
+    const WorldRotation& WorldRotationNow() const;
+    mutable WorldMatrix world_m_;
+    mutable WorldRotation world_r_;
 };
 
 class Component : public Live {

@@ -158,21 +158,6 @@ const GameObject* PhysicsModule::CachedBody(Collider& c) {
     return c.body_;
 }
 
-// The same product as GameObject::LocalToWorld, with each parent's matrix made once a
-// step: nothing moves between the shapes of one step.
-Mat4 PhysicsModule::WorldMatrix(const GameObject& obj) {
-    const Mat4 local = Mat4::TRS(obj.localPosition, obj.localRotation, obj.localScale);
-    const GameObject* parent = obj.parent();
-    if (!parent) return local;
-    MatrixMemo& memo = matrices_[(reinterpret_cast<uintptr_t>(parent) >> 4) & (matrices_.size() - 1)];
-    if (memo.object != parent || memo.step != step_) {
-        memo.m = WorldMatrix(*parent);
-        memo.object = parent;
-        memo.step = step_;
-    }
-    return memo.m * local;
-}
-
 uint64_t PhysicsModule::CellKey(int x, int z) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(z); }
 
 void PhysicsModule::Detect() {
@@ -182,8 +167,6 @@ void PhysicsModule::Detect() {
     cells_.clear();
     oversize_.clear();
     current_.clear();
-    ++step_;
-    if (matrices_.empty()) matrices_.resize(256);
     const float inv = 1.0f / cellSize_;
 
     for (size_t i = 0; i < n; ++i) {
@@ -195,7 +178,7 @@ void PhysicsModule::Detect() {
         it.layer = uint32_t(obj.layer) & 31;
         it.body = CachedBody(*c);
         WorldShape& shape = shapes_[i];
-        MakeWorldShape(*c, WorldMatrix(obj), shape);
+        MakeWorldShape(*c, obj.LocalToWorld(), shape);
         it.lo = shape.lo;
         it.hi = shape.hi;
         const int x0 = CellCoord(it.lo.x, inv), x1 = CellCoord(it.hi.x, inv);

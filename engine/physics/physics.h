@@ -34,7 +34,8 @@
 //   allocates nothing in steady state.
 // Costs: registering and unregistering a collider are O(1) (the list is unordered; pairs
 // are put in creation order after detection). Each step takes every collider's world
-// shape once (parents' world matrices are computed once per step and shared), keeps
+// shape once (from the world matrix its object keeps: nothing is multiplied for a
+// collider that has not moved), keeps
 // a collider's body until the tree or a body under which it lies changes, and pairs the
 // entries of a grid cell layer by layer: two layers that do not collide are never
 // paired, however many colliders share the cell.
@@ -178,11 +179,6 @@ private:
         uint32_t bucket;
         uint32_t layer;
     };
-    struct MatrixMemo {  // a parent's world matrix, for this step
-        const GameObject* object = nullptr;
-        uint64_t step = 0;
-        Mat4 m;
-    };
     struct Contact {
         Ref<Collider> a, b;
     };
@@ -193,7 +189,6 @@ private:
     void TryPair(uint32_t i, uint32_t j);
     const GameObject* CachedBody(Collider& c);
     void ForgetBodies(GameObject& root);
-    Mat4 WorldMatrix(const GameObject& obj);
     void Deliver();
     static void DeliverSide(Collider* self, const Ref<Collider>& other);
     static void DeliverTo(GameObject& obj, const Ref<Collider>& other);
@@ -211,8 +206,6 @@ private:
     std::vector<Collider*> subtree_;  // scratch: the colliders under a body that changed
 
     // Per-step buffers, reused.
-    uint64_t step_ = 0;
-    std::vector<MatrixMemo> matrices_;  // direct-mapped by object address
     std::vector<Item> items_;
     std::vector<WorldShape> shapes_;
     std::vector<Cell> cells_, sortedCells_;
