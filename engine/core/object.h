@@ -11,6 +11,11 @@
 //   OnEnable      each time it becomes enabled in an active hierarchy
 //   OnStart       once, just before its first OnUpdate (phase 2 of the next frame)
 //   OnUpdate      every frame (phase 4);   OnLateUpdate after the frame (phase 8)
+//   OnBeforeDraw  before each frame that is drawn, after the frame's other steps: work
+//                 that only the picture reads (a sparkle turned to the camera, a bob, a
+//                 spin). A world that draws every frame runs it every frame; a headless
+//                 run only when a picture is taken, so nothing the game decides or a
+//                 script reads may depend on it
 //   OnDisable     each time it stops being enabled in an active hierarchy
 //   OnDestroy     once, when destroyed, if OnCreate ran
 //   OnContactBegin  when a trigger contact of this object (or of a collider whose body
@@ -18,8 +23,8 @@
 //   OnSceneLoaded   on objects that survived a scene load, after the new scene's hooks
 // A component created during a frame gets OnStart at the start of the next frame.
 //
-// The world steps only the components whose type overrides OnUpdate or OnLateUpdate
-// (found when AddComponent<T> makes one), and of those only the live ones, so inactive
+// The world steps only the components whose type overrides OnUpdate, OnLateUpdate or
+// OnBeforeDraw (found when AddComponent<T> makes one), and of those only the live ones, so inactive
 // pooled copies and components without a step cost nothing per frame. An override is
 // one declared by T or by a class between T and Component; it must be accessible to
 // GameObject (public, as hooks are).
@@ -187,6 +192,7 @@ public:
     virtual void OnStart() {}
     virtual void OnUpdate() {}
     virtual void OnLateUpdate() {}
+    virtual void OnBeforeDraw() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnContactBegin(Collider& /*other*/) {}
@@ -224,7 +230,7 @@ private:
     bool live_ = false;        // OnEnable ran and OnDisable has not since
     bool destroyed_ = false;
     uint8_t steps_ = 0;        // the per-frame steps its type overrides (World::kStep*)
-    uint32_t stepSlot_[2] = {0, 0};  // its place in the world's lists of those steps
+    uint32_t stepSlot_[3] = {0, 0, 0};  // its place in the world's lists of those steps
     // Shared so that a message in flight keeps its handler alive without copying it.
     std::vector<std::pair<std::string, std::shared_ptr<const MessageHandler>>> handlers_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
@@ -232,13 +238,14 @@ private:
 
 // ---------------------------------------------------------------------------------
 namespace detail {
-// Bit 0: T overrides OnUpdate; bit 1: OnLateUpdate. A member pointer to a hook T does
-// not override names Component's own.
+// Bit 0: T overrides OnUpdate; bit 1: OnLateUpdate; bit 2: OnBeforeDraw. A member
+// pointer to a hook T does not override names Component's own.
 template <class T>
 constexpr uint8_t StepsOf() {
     uint8_t s = 0;
     if constexpr (!std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>) s |= 1;
     if constexpr (!std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>) s |= 2;
+    if constexpr (!std::is_same_v<decltype(&T::OnBeforeDraw), void (Component::*)()>) s |= 4;
     return s;
 }
 }  // namespace detail

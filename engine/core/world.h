@@ -10,7 +10,7 @@
 //   6 tweens
 //   7 animators (and their events), particles, audio playback
 //   8 after-frame steps (OnLateUpdate)
-//   9 render
+//   9 render (a renderer that draws runs the OnBeforeDraw steps first)
 //  10 routines waiting for the end of the frame
 //  11 deferred destroys; then a requested scene load
 // Within a phase, objects run in creation order. Engine modules (physics, tweens, UI,
@@ -130,6 +130,9 @@ public:
 
     // ---- frames
     void Frame(double dt);
+    // Runs the live components' OnBeforeDraw steps, in creation order; a renderer calls
+    // it (through RenderWorld::PrepareDraw) before it draws.
+    void RunDrawSteps();
     const FrameTime& time() const { return time_; }
     void ResetTime() { time_ = FrameTime{}; }
     InputState& input() { return input_; }
@@ -183,7 +186,7 @@ public:
 private:
     friend class GameObject;
     void RunStarts();
-    void RunUpdates(bool late);
+    void RunSteps(int which);
     void RunRoutines(bool endOfFrame);
     void RunHooks(Phase p);
     void FlushDestroys();
@@ -205,7 +208,8 @@ private:
         void SetLive(uint32_t slot, bool on);
         void Compact(int which);
     };
-    StepList steps_[2];  // OnUpdate, OnLateUpdate
+    static constexpr int kStepKinds = 3;
+    StepList steps_[kStepKinds];  // OnUpdate, OnLateUpdate, OnBeforeDraw
 
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;  // creation order; null where destroyed
