@@ -691,7 +691,9 @@ NewSoundSources WireSoundManager(game::SoundManager& m) {
     n.back = AddSource(root, "BackSound", s.back, 0.55f);
     n.results = AddSource(root, "ResultsMusic", loops.results.current(), 0.45f, true);
 
-    if (!loops.main.whole() || !loops.results.whole()) {
+    // Where no sound is played (headless runs) the openings stand in for good: the
+    // sources play, loop and wind down the same, and nothing observes the samples.
+    if (m.world().playsSound && (!loops.main.whole() || !loops.results.whole())) {
         auto& synthesis = m.bg->gameObject().AddComponent<MusicSynthesis>();
         synthesis.main = m.bg;
         synthesis.results = n.results;

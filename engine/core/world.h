@@ -154,6 +154,11 @@ public:
     // platform by Program::SetPlatform), modules may leave work that only drawing needs,
     // such as animated bone poses, until something draws.
     bool drawsEveryFrame = true;
+    // Whether a front end plays the sound (off in headless runs, set from the platform
+    // like drawsEveryFrame). When off, nothing is handed to the mixer and work that only
+    // listening needs (the rest of a music loop) may be left undone; what the game
+    // observes of its sources (playing, time, pitch) stays exactly as it would be.
+    bool playsSound = true;
 
     // Counts reparentings (GameObject::SetParent): what a module found by walking up from
     // an object holds until it changes. GameObject::treeVersion() is the same for what

@@ -145,6 +145,36 @@ TEST_CASE("audio: a source advances by game time x pitch and stops at the clip e
     CHECK_FALSE(empty.isPlaying());
 }
 
+TEST_CASE("audio: a source played while off counts from when it comes on; without sound only the voices go") {
+    for (bool sound : {true, false}) {
+        CAPTURE(sound);
+        Scene s;
+        s.w.playsSound = sound;
+        auto& src = s.Source(Constant(0.1f, 1.0f));
+        auto& quiet = s.Source(Constant(0.1f, 1.0f));  // never played: costs nothing, stays at 0
+        s.w.Frame(0.1);
+        src.gameObject().SetActive(false);
+        src.Play();  // off: held at the start
+        s.w.Frame(0.1);
+        CHECK(src.isPlaying());
+        CHECK(src.time() == 0.f);
+        src.gameObject().SetActive(true);  // not playOnAwake: goes on from where it stood
+        s.w.Frame(0.25);
+        CHECK(src.time() == doctest::Approx(0.25f));
+        CHECK_FALSE(quiet.isPlaying());
+        CHECK(quiet.time() == 0.f);
+        // With sound the mixer hears the source (after its fade-in); without, nothing.
+        s.Pull(1024);
+        const float heard = Peak(s.Pull(256));
+        if (sound)
+            CHECK(heard > 0.05f);
+        else
+            CHECK(heard == 0.f);
+        for (int i = 0; i < 8; ++i) s.w.Frame(0.1);
+        CHECK_FALSE(src.isPlaying());  // over at 1 s, either way
+    }
+}
+
 TEST_CASE("audio: the mixer sums playing sources with their volumes, after a fade-in") {
     Scene s;
     auto& a = s.Source(Constant(0.25f, 1));
