@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "content/art/art.h"
 #include "content/art/stadium.h"
@@ -127,6 +128,15 @@ const qv::SpriteRef& Silhouette(int kind) {
     return made[kind];
 }
 
+// An item's icon, painted on first use and kept for the whole process like the rest of
+// the art: a relaunch (which builds the catalogue again) would paint the very same.
+const qv::SpriteRef& ItemIcon(int kind, Color fill, const std::string& id) {
+    static std::unordered_map<std::string, qv::SpriteRef> painted;
+    qv::SpriteRef& icon = painted[id];
+    if (!icon) icon = MakeIcon(kind, fill, id);
+    return icon;
+}
+
 // ---- the table -------------------------------------------------------------------
 
 std::vector<Item>& Items() {
@@ -156,7 +166,7 @@ void BuildCatalogue() {
                 const Color color = k == kBody ? art::SkinColor(i % art::kSkinColorCount) : CostumeColor(k, i);
                 it.material = qv::Material::Make(it.id, color);
                 if (k == kHair) it.hair = art::HairMesh(i % art::kHairStyleCount);
-                it.icon = MakeIcon(k, color, it.id);
+                it.icon = ItemIcon(k, color, it.id);
             }
             items.push_back(std::move(it));
         }
