@@ -103,21 +103,25 @@ bool InShape(int kind, float x, float y) {
 qv::SpriteRef MakeIcon(int kind, Color fill, const std::string& name) {
     auto tex = std::make_shared<qv::Texture>();
     tex->name = name;
-    tex->Resize(kIconPixels, kIconPixels);
-    const float n = float(kIconPixels);
-    const Color edge = Mix(fill, {0, 0, 0, 1}, 0.45f);
-    for (int y = 0; y < kIconPixels; ++y)
-        for (int x = 0; x < kIconPixels; ++x) {
-            const float u = (float(x) + 0.5f) / n, v = (float(y) + 0.5f) / n;
-            Color c{0, 0, 0, 0};
-            if (InShape(kind, u, v)) {
-                const float d = 2.5f / n;  // outline width
-                const bool inner = InShape(kind, u - d, v) && InShape(kind, u + d, v) && InShape(kind, u, v - d) &&
-                                   InShape(kind, u, v + d);
-                c = inner ? fill : edge;
+    // Painted when first drawn (texture.h): the icons wait for the store.
+    tex->width = tex->height = kIconPixels;
+    tex->painter = [kind, fill](qv::Texture& t) {
+        t.Resize(kIconPixels, kIconPixels);
+        const float n = float(kIconPixels);
+        const Color edge = Mix(fill, {0, 0, 0, 1}, 0.45f);
+        for (int y = 0; y < kIconPixels; ++y)
+            for (int x = 0; x < kIconPixels; ++x) {
+                const float u = (float(x) + 0.5f) / n, v = (float(y) + 0.5f) / n;
+                Color c{0, 0, 0, 0};
+                if (InShape(kind, u, v)) {
+                    const float d = 2.5f / n;  // outline width
+                    const bool inner = InShape(kind, u - d, v) && InShape(kind, u + d, v) &&
+                                       InShape(kind, u, v - d) && InShape(kind, u, v + d);
+                    c = inner ? fill : edge;
+                }
+                t.SetPixel(x, y, c);
             }
-            tex->SetPixel(x, y, c);
-        }
+    };
     return qv::MakeSprite(name, tex);
 }
 

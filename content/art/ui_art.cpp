@@ -25,13 +25,19 @@ float RoundRectDistance(float x, float y, float w, float h, float r) {
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - r;
 }
 
-// A texture filled by `shade(x, y)` (pixel centres), premultiplied into straight alpha.
-qv::TextureRef Paint(const char* name, int w, int h, const std::function<Color(float, float)>& shade) {
+// A texture filled by `shade(x, y)` (pixel centres), premultiplied into straight alpha;
+// painted when first drawn (texture.h), so `shade` keeps what it needs by value.
+qv::TextureRef Paint(const char* name, int w, int h, std::function<Color(float, float)> shade) {
     auto t = std::make_shared<qv::Texture>();
     t->name = name;
-    t->Resize(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) t->SetPixel(x, y, shade(float(x) + 0.5f, float(y) + 0.5f));
+    t->width = w;
+    t->height = h;
+    t->painter = [shade = std::move(shade)](qv::Texture& tex) {
+        const int tw = tex.width, th = tex.height;
+        tex.Resize(tw, th);
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x) tex.SetPixel(x, y, shade(float(x) + 0.5f, float(y) + 0.5f));
+    };
     return t;
 }
 
@@ -132,7 +138,7 @@ float Speaker(Vec2 p, bool on) {
 // A white 96-pixel icon from a signed distance in icon units; images tint it.
 qv::SpriteRef Icon(const char* name, const std::function<float(Vec2)>& shape) {
     constexpr int n = 96;
-    return qv::MakeSprite(name, Paint(name, n, n, [&](float x, float y) {
+    return qv::MakeSprite(name, Paint(name, n, n, [shape](float x, float y) {
                               return Color(1, 1, 1, Cover(shape({x / n, y / n}) * n));
                           }));
 }

@@ -6,6 +6,17 @@
 
 namespace qv {
 
+void AudioClip::Synthesise() const {
+    if (!synthesis) return;
+    // Clips are made (and shared) as mutable objects: synthesising one read as const is
+    // filling in what it always stood for.
+    AudioClip& self = const_cast<AudioClip&>(*this);
+    std::function<void(AudioClip&)> make = std::move(self.synthesis);
+    self.synthesis = nullptr;
+    make(self);
+    self.framesToCome = 0;
+}
+
 PanGains PanLaw(float pan, int channels) {
     pan = std::clamp(pan, -1.f, 1.f);
     if (pan == 0.f) return {1.f, 1.f};  // exactly, for the centre is the common case

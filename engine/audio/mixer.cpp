@@ -272,6 +272,7 @@ void AudioWorld::RunPhase(Phase p) {
     m.BeginVoices();
     playing.ForEach([&m](AudioSource& s) {
         if (!s.isPlaying() || s.mute || !s.clip) return;
+        s.clip->Synthesise();  // made on first use, here on the main thread (clip.h)
         VoiceSnapshot v;
         v.id = s.voiceId();
         v.clip = s.clip;

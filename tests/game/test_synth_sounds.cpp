@@ -155,6 +155,10 @@ TEST_CASE("the loops' openings: the first bars of the whole loop, a loop by them
         const std::string loopName = k.name;
         CAPTURE(loopName);
         const qv::AudioClip& opening = *openings[i];
+        // Made when first heard: its length is known before, and kept.
+        const int promised = opening.frames();
+        opening.Synthesise();
+        CHECK(opening.frames() == promised);
         const qv::AudioClip& whole = *content::WholeLoop(k.which);
         CHECK(opening.channels == 2);
         CHECK(opening.sampleRate == whole.sampleRate);
