@@ -77,6 +77,8 @@ const GameObject::WorldRotation& GameObject::WorldRotationNow() const {
 
 const Mat4& GameObject::LocalToWorld() const { return WorldMatrixNow().m; }
 
+uint64_t GameObject::worldStamp() const { return WorldMatrixNow().stamp; }
+
 const Mat4& GameObject::WorldToLocal() const {
     const WorldMatrix& w = WorldMatrixNow();
     if (!w.inverted) {

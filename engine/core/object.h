@@ -82,6 +82,9 @@ public:
     // matrix product. What a read returns is the very value the product would give.
     const Mat4& LocalToWorld() const;
     const Mat4& WorldToLocal() const;
+    // Changes whenever the world matrix is made again (a local value of this object or
+    // of a parent changed): what was worked out from the matrix holds while it stays.
+    uint64_t worldStamp() const;
     Vec3 position() const;
     void SetPosition(Vec3 world);
     Quat rotation() const;

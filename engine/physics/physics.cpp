@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 namespace qv {
 
@@ -58,6 +59,8 @@ void PhysicsModule::Register(Collider& c) {
     c.index_ = uint32_t(colliders_.size());
     c.bodyStamp_ = 0;  // bodies may have changed while it was away
     colliders_.push_back(&c);
+    shapes_.emplace_back();
+    made_.emplace_back();
 }
 
 void PhysicsModule::Unregister(Collider& c) {
@@ -65,8 +68,12 @@ void PhysicsModule::Unregister(Collider& c) {
     assert(c.index_ < colliders_.size() && colliders_[c.index_] == &c);
     Collider* last = colliders_.back();
     colliders_[c.index_] = last;
+    shapes_[c.index_] = shapes_.back();
+    made_[c.index_] = made_.back();
     last->index_ = c.index_;
     colliders_.pop_back();
+    shapes_.pop_back();
+    made_.pop_back();
     c.module_ = nullptr;
     departed_.push_back(c.creationIndex());
 }
@@ -163,7 +170,6 @@ uint64_t PhysicsModule::CellKey(int x, int z) { return (uint64_t(uint32_t(x)) <<
 void PhysicsModule::Detect() {
     const size_t n = colliders_.size();
     items_.resize(n);
-    shapes_.resize(n);
     cells_.clear();
     oversize_.clear();
     current_.clear();
@@ -178,11 +184,26 @@ void PhysicsModule::Detect() {
         it.layer = uint32_t(obj.layer) & 31;
         it.body = CachedBody(*c);
         WorldShape& shape = shapes_[i];
-        MakeWorldShape(*c, obj.LocalToWorld(), shape);
+        Made& made = made_[i];
+        const uint64_t stamp = obj.worldStamp();
+        float key[6] = {c->center.x, c->center.y, c->center.z, 0, 0, 0};
+        if (c->shape() == Collider::Shape::Sphere) {
+            key[3] = static_cast<const SphereCollider*>(c)->radius;
+        } else {
+            const Vec3 size = static_cast<const BoxCollider*>(c)->size;
+            key[3] = size.x, key[4] = size.y, key[5] = size.z;
+        }
+        if (made.stamp != stamp || made.cellSize != cellSize_ || std::memcmp(key, made.key, sizeof key) != 0) {
+            MakeWorldShape(*c, obj.LocalToWorld(), shape);
+            made.stamp = stamp;
+            made.cellSize = cellSize_;
+            std::memcpy(made.key, key, sizeof key);
+            made.x0 = CellCoord(shape.lo.x, inv), made.x1 = CellCoord(shape.hi.x, inv);
+            made.z0 = CellCoord(shape.lo.z, inv), made.z1 = CellCoord(shape.hi.z, inv);
+        }
         it.lo = shape.lo;
         it.hi = shape.hi;
-        const int x0 = CellCoord(it.lo.x, inv), x1 = CellCoord(it.hi.x, inv);
-        const int z0 = CellCoord(it.lo.z, inv), z1 = CellCoord(it.hi.z, inv);
+        const int x0 = made.x0, x1 = made.x1, z0 = made.z0, z1 = made.z1;
         const int64_t count = int64_t(x1 - x0 + 1) * (z1 - z0 + 1);
         if (count > kMaxCellsPerCollider || count <= 0) {
             oversize_.push_back(uint32_t(i));

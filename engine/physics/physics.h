@@ -34,8 +34,8 @@
 //   allocates nothing in steady state.
 // Costs: registering and unregistering a collider are O(1) (the list is unordered; pairs
 // are put in creation order after detection). Each step takes every collider's world
-// shape once (from the world matrix its object keeps: nothing is multiplied for a
-// collider that has not moved), keeps
+// shape once (from the world matrix its object keeps; a collider that has not moved
+// keeps its shape and grid columns from the step before), keeps
 // a collider's body until the tree or a body under which it lies changes, and pairs the
 // entries of a grid cell layer by layer: two layers that do not collide are never
 // paired, however many colliders share the cell.
@@ -173,6 +173,14 @@ private:
         bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
         bool SameKey(const Pair& o) const { return a == o.a && b == o.b; }
     };
+    // What a collider's world shape and grid columns were made from: they are made again
+    // only when its object's world matrix or its own centre and size change.
+    struct Made {
+        uint64_t stamp = 0;  // the object's worldStamp(); 0: never made
+        float key[6] = {};   // centre, and radius or size
+        int x0 = 0, x1 = 0, z0 = 0, z1 = 0;
+        float cellSize = 0;
+    };
     struct Cell {
         uint64_t key;     // grid column (x, z)
         uint32_t item;
@@ -207,7 +215,8 @@ private:
 
     // Per-step buffers, reused.
     std::vector<Item> items_;
-    std::vector<WorldShape> shapes_;
+    std::vector<WorldShape> shapes_;  // parallel to colliders_, kept from step to step
+    std::vector<Made> made_;          // the same
     std::vector<Cell> cells_, sortedCells_;
     std::vector<uint32_t> bucketStart_;
     std::vector<uint32_t> oversize_;
