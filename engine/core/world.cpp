@@ -11,7 +11,10 @@ namespace qv {
 
 namespace {
 World* g_current = nullptr;
-}
+int g_moduleSlots = 0;  // main thread only
+}  // namespace
+
+int detail::NextModuleSlot() { return g_moduleSlots++; }
 
 World::World(bool makeCurrent) {
     if (makeCurrent) {
@@ -23,6 +26,7 @@ World::World(bool makeCurrent) {
 
 World::~World() {
     Clear();
+    moduleBySlot_.clear();
     modules_.clear();
     if (wasCurrent_ && g_current == this) g_current = previous_;
 }

@@ -52,7 +52,8 @@ enum class Phase : uint8_t {
 };
 
 // An engine subsystem attached to a World: runs in the phases it asks for and hears
-// about scene loads. Created on first use by World::Module<T>() and owned by the World.
+// about scene loads. Created on first use by World::Module<T>() and owned by the World;
+// found again in O(1) (each module class gets a small number on first use).
 class WorldModule {
 public:
     virtual ~WorldModule() = default;
@@ -60,6 +61,15 @@ public:
     // Called after a scene load has destroyed the old scene and before building the new.
     virtual void OnSceneUnloaded() {}
 };
+
+namespace detail {
+int NextModuleSlot();
+template <class T>
+size_t ModuleSlot() {
+    static const size_t slot = size_t(NextModuleSlot());
+    return slot;
+}
+}  // namespace detail
 
 struct FrameTime {
     double delta = 1.0 / 60.0;  // seconds of game time since the last frame (never clamped)
@@ -224,7 +234,8 @@ private:
     std::vector<Component*> componentDestroyQueue_;
     std::vector<std::shared_ptr<RoutineState>> routineWaiters_, eofWaiters_, routineScratch_;
     std::vector<std::pair<Phase, std::function<void()>>> hooks_;
-    std::vector<std::pair<std::type_index, std::unique_ptr<WorldModule>>> modules_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<WorldModule>>> modules_;  // in creation order
+    std::vector<WorldModule*> moduleBySlot_;  // by detail::ModuleSlot<T>()
     // Live components by their own class, in attach order (World::First).
     std::unordered_map<std::type_index, std::vector<Component*>> byClass_;
     void Unlist(Component& c);
@@ -270,19 +281,20 @@ inline GameObject* Instantiate(const TemplateRef& t, GameObject* parent = nullpt
 // ---------------------------------------------------------------------------------
 template <class T>
 T& World::Module() {
-    for (auto& [type, m] : modules_)
-        if (type == std::type_index(typeid(T))) return static_cast<T&>(*m);
+    const size_t slot = detail::ModuleSlot<T>();
+    if (slot < moduleBySlot_.size() && moduleBySlot_[slot]) return static_cast<T&>(*moduleBySlot_[slot]);
     auto m = std::make_unique<T>(*this);
     T& ref = *m;
     modules_.emplace_back(std::type_index(typeid(T)), std::move(m));
+    if (moduleBySlot_.size() <= slot) moduleBySlot_.resize(slot + 1, nullptr);
+    moduleBySlot_[slot] = &ref;
     return ref;
 }
 
 template <class T>
 T* World::FindModule() const {
-    for (auto& [type, m] : modules_)
-        if (type == std::type_index(typeid(T))) return static_cast<T*>(m.get());
-    return nullptr;
+    const size_t slot = detail::ModuleSlot<T>();
+    return slot < moduleBySlot_.size() ? static_cast<T*>(moduleBySlot_[slot]) : nullptr;
 }
 
 template <class T>

@@ -78,11 +78,13 @@ void PhysicsModule::Unregister(Collider& c) {
     departed_.push_back(c.creationIndex());
 }
 
-// A body that comes or goes changes the body of the colliders under it, and only theirs.
-void PhysicsModule::ForgetBodies(GameObject& root) {
-    subtree_.clear();
-    root.GetComponentsInChildren<Collider>(subtree_, true);
-    for (Collider* c : subtree_) c->bodyStamp_ = 0;
+// A body that comes or goes changes the body of the registered colliders under it, and
+// only theirs (the others register afresh, and find their body then): a look up from
+// each registered collider, cheaper than a walk of the body's subtree through every
+// component when a footballer comes or goes.
+void PhysicsModule::ForgetBodies(const GameObject& root) {
+    for (Collider* c : colliders_)
+        if (c->gameObject().IsChildOf(&root)) c->bodyStamp_ = 0;
 }
 
 void PhysicsModule::Register(RigidBody& b) {

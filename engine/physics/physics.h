@@ -33,12 +33,12 @@
 //   colliders; heights are left to the exact tests. The step reuses its buffers and
 //   allocates nothing in steady state.
 // Costs: registering and unregistering a collider are O(1) (the list is unordered; pairs
-// are put in creation order after detection). Each step takes every collider's world
-// shape once (from the world matrix its object keeps; a collider that has not moved
-// keeps its shape and grid columns from the step before), keeps
-// a collider's body until the tree or a body under which it lies changes, and pairs the
-// entries of a grid cell layer by layer: two layers that do not collide are never
-// paired, however many colliders share the cell.
+// are put in creation order after detection); a body's look up from each registered
+// collider. Each step takes every collider's world shape
+// once (from the world matrix its object keeps; a collider that has not moved keeps its
+// shape and grid columns from the step before), keeps a collider's body until the tree
+// or the bodies change, and pairs the entries of a grid cell layer by layer: two layers
+// that do not collide are never paired, however many colliders share the cell.
 // Main thread only.
 #include <cstdint>
 #include <vector>
@@ -196,7 +196,7 @@ private:
     void PairCell(uint32_t begin, uint32_t end);
     void TryPair(uint32_t i, uint32_t j);
     const GameObject* CachedBody(Collider& c);
-    void ForgetBodies(GameObject& root);
+    void ForgetBodies(const GameObject& root);
     void Deliver();
     static void DeliverSide(Collider* self, const Ref<Collider>& other);
     static void DeliverTo(GameObject& obj, const Ref<Collider>& other);
@@ -211,7 +211,6 @@ private:
     std::vector<Collider*> colliders_;  // registered, in no particular order
     std::vector<uint64_t> departed_;    // creation indices unregistered since last step
     std::vector<const GameObject*> bodies_;  // objects with enabled bodies, sorted
-    std::vector<Collider*> subtree_;  // scratch: the colliders under a body that changed
 
     // Per-step buffers, reused.
     std::vector<Item> items_;
