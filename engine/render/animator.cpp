@@ -271,7 +271,12 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
-    ApplyPendingPose();
+    // The bones show the last pose while they can be seen; an object going out of the
+    // hierarchy is not drawn, and shows its state's pose again once a step has run.
+    if (gameObject().activeInHierarchy())
+        ApplyPendingPose();
+    else
+        posePending_ = false;
     running_ = false;
     RenderWorld::Of(world()).animators.Remove(this, phaseSlot_);
     ResetParameters();
