@@ -152,7 +152,9 @@ private:
 // plays no sound, World::playsSound) and then steps them.
 class AudioWorld : public WorldModule {
 public:
-    explicit AudioWorld(World& w) : world_(w) {}
+    // Room for more sources playing at once than the mixer takes voices: a frame in which
+    // one more plays allocates nothing.
+    explicit AudioWorld(World& w) : world_(w) { playing.Reserve(4 * AudioMixer::kMaxVoices); }
     static AudioWorld& Of(World& w) { return w.Module<AudioWorld>(); }
     void SetMixer(AudioMixer* m) { mixer_ = m; }
 

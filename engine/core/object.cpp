@@ -253,6 +253,16 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return RoutineHandle(s);
 }
 
+void Component::ReserveRoutines(int count, const std::function<Routine()>& make) {
+    if (count <= 0) return;
+    routines_.reserve(routines_.size() + size_t(count));
+    if (object_) object_->world().ReserveRoutineWaits(size_t(count));
+    std::vector<Routine> made;
+    made.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) made.push_back(make());
+    // Destroyed unstarted: their blocks go back to the pool for the starts to come.
+}
+
 void Component::StopAllRoutines() {
     if (routines_.empty()) return;
     auto list = routines_;

@@ -219,6 +219,12 @@ public:
     // Starting one on a component that is not active and enabled logs and does nothing.
     RoutineHandle StartRoutine(Routine routine);
     void StopAllRoutines();
+    // Makes room ahead for `count` more routines running on this component at once, of
+    // the kind `make` returns (called `count` times; the routines are never started):
+    // their frames and states are taken from the routine pool and given back, and the
+    // lists holding running and waiting routines grow now, so those starts allocate
+    // nothing. For a game sized ahead for a crowd, where it sizes its pools.
+    void ReserveRoutines(int count, const std::function<Routine()>& make);
 
 private:
     friend class World;

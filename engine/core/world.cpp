@@ -419,6 +419,15 @@ void World::RunSteps(int which) {
     }
 }
 
+void World::ReserveRoutineWaits(size_t count) {
+    // The scratch list trades buffers with both waiting lists every frame: all three
+    // get the room.
+    const size_t room = std::max({routineWaiters_.size(), eofWaiters_.size(), routineScratch_.size()}) + count;
+    routineWaiters_.reserve(room);
+    eofWaiters_.reserve(room);
+    routineScratch_.reserve(room);
+}
+
 void World::RunRoutines(bool endOfFrame) {
     phase_ = endOfFrame ? Phase::EndOfFrame : Phase::Routines;
     auto& list = endOfFrame ? eofWaiters_ : routineWaiters_;

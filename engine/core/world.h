@@ -196,6 +196,8 @@ public:
     // Keeps this world building for good: nothing in it ever runs a hook (resource cache).
     void FreezeHooks() { ++buildDepth_; }
     std::vector<std::shared_ptr<RoutineState>>& routineWaiters() { return routineWaiters_; }
+    // Room for `count` more routines waiting at once (Component::ReserveRoutines).
+    void ReserveRoutineWaits(size_t count);
     std::vector<std::shared_ptr<RoutineState>>& endOfFrameWaiters() { return eofWaiters_; }
 
 private:

@@ -61,6 +61,24 @@ void PhysicsModule::Register(Collider& c) {
     colliders_.push_back(&c);
     shapes_.emplace_back();
     made_.emplace_back();
+    MakeRoom(colliders_.size());
+}
+
+// The step's buffers grow with the colliders registered (when a crowd comes, or a pool
+// is sized ahead), not with how they happen to lie: a step allocates nothing when they
+// bunch up later.
+void PhysicsModule::MakeRoom(size_t n) {
+    if (items_.capacity() >= n) return;
+    items_.reserve(2 * n);
+    const size_t room = 8 * n + 64;
+    cells_.reserve(room);
+    sortedCells_.reserve(room);
+    size_t buckets = 64;
+    while (buckets < room) buckets <<= 1;
+    bucketStart_.reserve(buckets + 1);
+    current_.reserve(2 * n);
+    previous_.reserve(2 * n);
+    contacts_.reserve(2 * n);
 }
 
 void PhysicsModule::Unregister(Collider& c) {

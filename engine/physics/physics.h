@@ -191,6 +191,7 @@ private:
         Ref<Collider> a, b;
     };
 
+    void MakeRoom(size_t colliders);
     void Prepare();
     void Detect();
     void PairCell(uint32_t begin, uint32_t end);

@@ -46,6 +46,7 @@ public:
         slot.index = PhaseSlot::kNone;
         ++removed_;
     }
+    void Reserve(size_t n) { items_.reserve(n); }
     template <class F>
     void ForEach(F&& f) {
         Tidy();

@@ -16,6 +16,11 @@ void EnemyController::OnCreate() {
     if (!Required(*this, "EnemyController", enemyPool, "enemyPool").firstPrefab())
         WiringFailed(*this, "EnemyController", "enemyPool has no template");
     state_ = &Needed<MatchState>(*this, "EnemyController", "MatchState");
+    ReserveFalls(enemyPool->noOfPreloadObjects);
+}
+
+void EnemyController::ReserveFalls(int opponents) {
+    ReserveRoutines(opponents, [this] { return DisableLater(nullptr); });
 }
 
 void EnemyController::OnUpdate() {
