@@ -57,7 +57,10 @@ PanGains PanLaw(float pan, int channels);
 // ---- synthesis ---------------------------------------------------------------------
 // Mono clips at 48000 Hz (MixInto also builds stereo ones). Every sound gets a short
 // attack and release so it starts and ends at silence (no clicks). Frequencies in Hz,
-// durations in seconds, volume 0..1.
+// durations in seconds, volume 0..1. The whole clips below are synthesised on first use:
+// they come with their length and make their samples when first played or when
+// Synthesise() is called (a part of a Concat or a MixInto with the whole), so a run that
+// plays no sound synthesises none; the samples are the same either way.
 namespace synth {
 enum class Wave { Sine, Square, Triangle, Saw };
 

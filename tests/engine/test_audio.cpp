@@ -472,6 +472,7 @@ TEST_CASE("audio: the game thread publishes while the audio thread renders") {
 TEST_CASE("audio: synthesis makes clean, repeatable clips") {
     using namespace synth;
     AudioClipRef tone = Tone("beep", 440, 0.5f, 0.8f);
+    tone->Synthesise();
     CHECK(tone->sampleRate == 48000);
     CHECK(tone->channels == 1);
     CHECK(tone->length() == doctest::Approx(0.5f));
@@ -489,16 +490,20 @@ TEST_CASE("audio: synthesis makes clean, repeatable clips") {
     CHECK(std::fabs(tone->samples.back()) < 0.01f);
 
     AudioClipRef sweep = Sweep("whoosh", 200, 800, 1.f);
+    sweep->Synthesise();
     int early = 0, late = 0;
     for (size_t i = 1; i < sweep->samples.size(); ++i)
         if ((sweep->samples[i - 1] < 0) != (sweep->samples[i] < 0)) (i < 24000 ? early : late)++;
     CHECK(late > early * 15 / 10);
 
     AudioClipRef n1 = Noise("hit", 0.1f, 0.5f, {}, 9), n2 = Noise("hit", 0.1f, 0.5f, {}, 9);
+    AudioClipRef n3 = Noise("hit", 0.1f, 0.5f, {}, 10);
+    for (const AudioClipRef& n : {n1, n2, n3}) n->Synthesise();
     CHECK(n1->samples == n2->samples);
-    CHECK(Noise("hit", 0.1f, 0.5f, {}, 10)->samples != n1->samples);
+    CHECK(n3->samples != n1->samples);
 
     AudioClipRef chord = Chord("win", {261.6f, 329.6f, 392.f}, 0.3f, 0.9f);
+    chord->Synthesise();
     float chordPeak = 0;
     for (float v : chord->samples) chordPeak = std::max(chordPeak, std::fabs(v));
     CHECK(chordPeak <= 0.9f + 1e-4f);
@@ -511,4 +516,40 @@ TEST_CASE("audio: synthesis makes clean, repeatable clips") {
     CHECK(tune.length() == doctest::Approx(0.15f));
     CHECK(tune.samples[100] == 0.f);
     CHECK(tune.samples[2400 + 100] == doctest::Approx(0.25f));
+}
+
+TEST_CASE("audio: synthesised clips are made on first use, their length known before and the same after") {
+    using namespace synth;
+    // Each made twice: one left to be made by its first use (through a Concat or a
+    // MixInto taking it in), one made at once; both must come out sample for sample equal.
+    auto make = [] {
+        auto mixed = std::make_shared<AudioClip>(*Tone("base", 330, 0.1f, 0.4f, Wave::Square));
+        MixInto(*mixed, *Noise("air", 0.2f, 0.1f, {}, 3), 0.05f);  // reaches past the base
+        AudioClipRef parts = Concat("parts", {Sweep("up", 300, 600, 0.07f, 0.3f, Wave::Saw),
+                                              Chord("top", {440.f, 550.f}, 0.12f, 0.5f, Wave::Triangle)});
+        return std::pair<std::shared_ptr<AudioClip>, AudioClipRef>(mixed, parts);
+    };
+    auto [lazyMix, lazyParts] = make();
+    CHECK(lazyMix->samples.empty());
+    CHECK(lazyParts->samples.empty());
+    CHECK(lazyMix->frames() == int(size_t(0.25f * 48000)));
+    CHECK(lazyParts->frames() == int(size_t(0.07f * 48000)) + int(size_t(0.12f * 48000)));
+    const int mixFrames = lazyMix->frames(), partFrames = lazyParts->frames();
+    lazyMix->Synthesise();
+    lazyParts->Synthesise();
+    CHECK(lazyMix->frames() == mixFrames);
+    CHECK(lazyParts->frames() == partFrames);
+    CHECK(lazyMix->samples.size() == size_t(mixFrames));
+    // Made again: a second Synthesise changes nothing, and a mix into a clip already made
+    // gives the same samples as the one that waited.
+    const std::vector<float> once = lazyMix->samples;
+    lazyMix->Synthesise();
+    CHECK(lazyMix->samples == once);
+    auto eager = std::make_shared<AudioClip>(*Tone("base", 330, 0.1f, 0.4f, Wave::Square));
+    eager->Synthesise();
+    MixInto(*eager, *Noise("air", 0.2f, 0.1f, {}, 3), 0.05f);
+    CHECK(eager->samples == once);
+    auto [lazyMix2, lazyParts2] = make();
+    lazyParts2->Synthesise();
+    CHECK(lazyParts2->samples == lazyParts->samples);
 }

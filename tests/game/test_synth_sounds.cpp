@@ -94,6 +94,10 @@ TEST_CASE("sound effects: present, audible, unclipped and short") {
         CAPTURE(name);
         REQUIRE(clip);
         CHECK(clip->channels == 1);
+        // Made on first use: the length it promised beforehand is the length it has.
+        const int promised = clip->frames();
+        clip->Synthesise();
+        CHECK(clip->frames() == promised);
         CHECK(Peak(clip->samples) < 0.95f);
         CHECK(Rms(clip->samples) > 0.05f);  // audible on a phone speaker
         CHECK(clip->length() > 0.03f);
