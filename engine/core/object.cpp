@@ -42,32 +42,51 @@ GameObject* GameObject::root() {
 namespace {
 // Stamps of made world values, unique across every object (main thread only).
 uint64_t g_worldStamp = 0;
+// The open still pass (0: none), how deep passes are nested, and the last pass's number.
+uint64_t g_stillPass = 0, g_passes = 0;
+int g_stillDepth = 0;
+
+static_assert(sizeof(Vec3) == 3 * sizeof(float) && sizeof(Quat) == 4 * sizeof(float));
+// The local values compared with a key bit for bit, field by field where they lie.
+bool SameBits(const float* key, const Vec3& p, const Quat& r, const Vec3& s) {
+    return std::memcmp(key, &p, sizeof p) == 0 && std::memcmp(key + 3, &r, sizeof r) == 0 &&
+           std::memcmp(key + 7, &s, sizeof s) == 0;
+}
 }  // namespace
 
+GameObject::StillPass::StillPass() {
+    if (g_stillDepth++ == 0) g_stillPass = ++g_passes;
+}
+
+GameObject::StillPass::~StillPass() {
+    if (--g_stillDepth == 0) g_stillPass = 0;
+}
+
 const GameObject::WorldMatrix& GameObject::WorldMatrixNow() const {
+    WorldMatrix& w = world_m_;
+    if (g_stillPass != 0 && w.checkedIn == g_stillPass) return w;
     const WorldMatrix* parent = parent_ ? &parent_->WorldMatrixNow() : nullptr;
     const uint64_t parentStamp = parent ? parent->stamp : 0;
-    const float key[10] = {localPosition.x, localPosition.y, localPosition.z, localRotation.x, localRotation.y,
-                           localRotation.z, localRotation.w, localScale.x,    localScale.y,    localScale.z};
-    WorldMatrix& w = world_m_;
-    if (w.stamp == 0 || w.parentStamp != parentStamp || std::memcmp(key, w.key, sizeof key) != 0) {
-        std::memcpy(w.key, key, sizeof key);
+    if (w.stamp == 0 || w.parentStamp != parentStamp || !SameBits(w.key, localPosition, localRotation, localScale)) {
+        std::memcpy(w.key, &localPosition, sizeof localPosition);
+        std::memcpy(w.key + 3, &localRotation, sizeof localRotation);
+        std::memcpy(w.key + 7, &localScale, sizeof localScale);
         const Mat4 local = Mat4::TRS(localPosition, localRotation, localScale);
         w.m = parent ? parent->m * local : local;
         w.parentStamp = parentStamp;
         w.stamp = ++g_worldStamp;
         w.inverted = false;
     }
+    w.checkedIn = g_stillPass;
     return w;
 }
 
 const GameObject::WorldRotation& GameObject::WorldRotationNow() const {
     const WorldRotation* parent = parent_ ? &parent_->WorldRotationNow() : nullptr;
     const uint64_t parentStamp = parent ? parent->stamp : 0;
-    const float key[4] = {localRotation.x, localRotation.y, localRotation.z, localRotation.w};
     WorldRotation& w = world_r_;
-    if (w.stamp == 0 || w.parentStamp != parentStamp || std::memcmp(key, w.key, sizeof key) != 0) {
-        std::memcpy(w.key, key, sizeof key);
+    if (w.stamp == 0 || w.parentStamp != parentStamp || std::memcmp(w.key, &localRotation, sizeof localRotation) != 0) {
+        std::memcpy(w.key, &localRotation, sizeof localRotation);
         w.q = parent ? (parent->q * localRotation).Normalized() : localRotation;
         w.parentStamp = parentStamp;
         w.stamp = ++g_worldStamp;

@@ -34,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -102,6 +103,19 @@ public:
     Vec3 TransformPoint(Vec3 local) const { return LocalToWorld().MultiplyPoint3x4(local); }
     Vec3 InverseTransformPoint(Vec3 world) const { return WorldToLocal().MultiplyPoint3x4(world); }
 
+    // A still pass, for engine loops that read the world matrices of many objects and run
+    // no game code meanwhile (physics reading every collider's): while one is open no
+    // local value anywhere changes, so an object's matrix, once checked in the pass, is
+    // taken as it stands, and the parents that many objects share are checked once.
+    // Passes nest (the outermost one counts); main thread only.
+    class StillPass {
+    public:
+        StillPass();
+        ~StillPass();
+        StillPass(const StillPass&) = delete;
+        StillPass& operator=(const StillPass&) = delete;
+    };
+
     // ---- hierarchy
     GameObject* parent() const { return parent_; }
     // Reparents this object, appending it as the last child. With worldPositionStays
@@ -162,6 +176,7 @@ private:
     struct WorldMatrix {
         float key[10];  // local position, rotation and scale
         uint64_t parentStamp = 0, stamp = 0;
+        uint64_t checkedIn = 0;  // the still pass that last checked it (0: none)
         bool inverted = false;
         Mat4 m, inverse;
     };
@@ -239,6 +254,7 @@ private:
     bool live_ = false;        // OnEnable ran and OnDisable has not since
     bool destroyed_ = false;
     uint8_t steps_ = 0;        // the per-frame steps its type overrides (World::kStep*)
+    const void* kind_ = nullptr;  // its own class (detail::KindOf), set by AddComponent
     uint32_t stepSlot_[3] = {0, 0, 0};  // its place in the world's lists of those steps
     // Shared so that a message in flight keeps its handler alive without copying it.
     std::vector<std::pair<std::string, std::shared_ptr<const MessageHandler>>> handlers_;
@@ -259,20 +275,38 @@ constexpr uint8_t StepsOf() {
 }
 }  // namespace detail
 
+namespace detail {
+// A mark per component class: its address names the class.
+template <class T>
+struct Kind {
+    static constexpr char mark = 0;
+};
+template <class T>
+constexpr const void* KindOf() {
+    return &Kind<T>::mark;
+}
+}  // namespace detail
+
 template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
     static_cast<Component&>(ref).steps_ = detail::StepsOf<T>();
+    static_cast<Component&>(ref).kind_ = detail::KindOf<T>();
     Attach(std::move(c));
     return ref;
 }
 
+// A component of exactly the class asked for is known by its mark, with no cast; one of
+// another class is cast (it may derive from T), unless T is final.
 template <class T>
 T* GameObject::GetComponent() const {
-    for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (auto& c : components_) {
+        if (c->kind_ == detail::KindOf<std::remove_cv_t<T>>()) return static_cast<T*>(c.get());
+        if constexpr (!std::is_final_v<T>)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
     return nullptr;
 }
 

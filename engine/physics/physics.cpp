@@ -195,6 +195,8 @@ void PhysicsModule::Detect() {
     current_.clear();
     const float inv = 1.0f / cellSize_;
 
+    // Nothing below moves an object: the parents the colliders share are checked once.
+    const GameObject::StillPass still;
     for (size_t i = 0; i < n; ++i) {
         Item& it = items_[i];
         Collider* c = colliders_[i];

@@ -373,8 +373,21 @@ TEST_CASE("core: world values follow every change of the local values up the par
         CAPTURE(what);
         (void)leaf->position();  // a read before the change is not kept after it
         (void)leaf->rotation();
+        {
+            // Nor one in a still pass (nested too): what a pass checked counts only in it.
+            const GameObject::StillPass still;
+            const GameObject::StillPass inner;
+            (void)leaf->LocalToWorld();
+        }
         change();
         CHECK(same(leaf->LocalToWorld(), expectedMatrix(leaf)));
+        {
+            // In a pass opened after the change: the same values, read once or again.
+            const GameObject::StillPass still;
+            CHECK(same(leaf->LocalToWorld(), expectedMatrix(leaf)));
+            CHECK(same(leaf->LocalToWorld(), expectedMatrix(leaf)));
+            CHECK(same(mid->LocalToWorld(), expectedMatrix(mid)));
+        }
         const Mat4 m = leaf->LocalToWorld();
         CHECK(same(leaf->WorldToLocal(), m.Inverse()));
         const Vec3 p = leaf->position(), q = expectedMatrix(leaf->parent()).MultiplyPoint3x4(leaf->localPosition);
@@ -391,6 +404,33 @@ TEST_CASE("core: world values follow every change of the local values up the par
         w.Destroy(probe);
         w.Frame(0.1);
     }
+}
+
+TEST_CASE("core: a component is found by its own class or one it derives from, the first in attach order") {
+    struct Base : Component {
+        int id = 0;
+    };
+    struct Derived : Base {};
+    struct Sealed final : Base {};
+    struct Other : Component {};
+    World w;
+    GameObject* o = w.CreateObject("o");
+    o->AddComponent<Other>();
+    o->AddComponent<Derived>().id = 1;
+    o->AddComponent<Base>().id = 2;
+    o->AddComponent<Sealed>().id = 3;
+    o->AddComponent<Derived>().id = 4;
+    CHECK(o->GetComponent<Base>()->id == 1);  // a Derived comes before the Base
+    CHECK(o->GetComponent<Derived>()->id == 1);
+    CHECK(o->GetComponent<Sealed>()->id == 3);
+    CHECK(o->GetComponent<const Sealed>()->id == 3);
+    CHECK(o->GetComponent<const Derived>()->id == 1);
+    CHECK(o->GetComponent<Other>() == o->components()[0].get());
+    GameObject* bare = w.CreateObject("bare");
+    bare->AddComponent<Base>();
+    CHECK(bare->GetComponent<Sealed>() == nullptr);
+    CHECK(bare->GetComponent<Derived>() == nullptr);
+    CHECK(bare->GetComponent<Base>() != nullptr);
 }
 
 TEST_CASE("core: before-draw steps run when a frame is drawn, for live started components in creation order") {
