@@ -369,7 +369,9 @@ TEST_CASE("core: world values follow every change of the local values up the par
         {"a set world position", [&] { mid->SetPosition({-3, 0, 7}); }},
         {"a set world rotation", [&] { mid->SetRotation(Quat::Euler(5, 5, 5)); }},
     };
-    for (const auto& [what, change] : changes) {
+    for (const auto& entry : changes) {
+        const char* what = entry.first;  // a plain name, not a binding: CAPTURE takes it in a lambda
+        const std::function<void()>& change = entry.second;
         CAPTURE(what);
         (void)leaf->position();  // a read before the change is not kept after it
         (void)leaf->rotation();
