@@ -28,9 +28,11 @@
 //   box-box tests are exact for oriented boxes; a box under a non-uniformly scaled,
 //   rotated parent is sheared in truth and is tested as the oriented box spanned by its
 //   world axes.
-// - A uniform grid of columns over the ground plane (x, z; cell size settable, 2 units
-//   by default: a footballer or two) keeps the step near-linear in the number of
-//   colliders; heights are left to the exact tests. The step reuses its buffers and
+// - A uniform grid of columns over the ground plane (x, z; cell size settable, 6 units
+//   by default: a few footballers' triggers, so each collider lies in one to four
+//   columns and a column's pairs stay few) keeps the step near-linear in the number of
+//   colliders; heights are left to the exact tests. Which pairs are found does not
+//   depend on the cell size, only what finding them costs. The step reuses its buffers and
 //   allocates nothing in steady state.
 // Costs: registering and unregistering a collider are O(1) (the list is unordered; pairs
 // are put in creation order after detection); a body's look up from each registered
@@ -116,7 +118,7 @@ bool CollidersOverlap(const Collider& a, const Collider& b);
 // Finds contacts for one world; made on first use by World::Module<PhysicsModule>().
 class PhysicsModule final : public WorldModule {
 public:
-    static constexpr float kDefaultCellSize = 2.0f;
+    static constexpr float kDefaultCellSize = 6.0f;
 
     explicit PhysicsModule(World& w);
 
@@ -129,7 +131,7 @@ public:
     void SetLayerCollision(int layerA, int layerB, bool collide);
     bool LayersCollide(int layerA, int layerB) const;
 
-    // Edge of a grid cell in world units; takes effect at the next step. Should be about
+    // Edge of a grid cell in world units; takes effect at the next step. Best a few times
     // the size of a typical collider; values below 0.01 are raised to it.
     void SetCellSize(float size);
     float cellSize() const { return cellSize_; }
