@@ -62,21 +62,26 @@ GameObject::StillPass::~StillPass() {
     if (--g_stillDepth == 0) g_stillPass = 0;
 }
 
+// The check of a still matrix is the common case: the making stays out of its way.
+[[gnu::noinline]] void GameObject::RemakeWorldMatrix(const WorldMatrix* parent) const {
+    WorldMatrix& w = world_m_;
+    std::memcpy(w.key, &localPosition, sizeof localPosition);
+    std::memcpy(w.key + 3, &localRotation, sizeof localRotation);
+    std::memcpy(w.key + 7, &localScale, sizeof localScale);
+    const Mat4 local = Mat4::TRS(localPosition, localRotation, localScale);
+    w.m = parent ? parent->m * local : local;
+    w.parentStamp = parent ? parent->stamp : 0;
+    w.stamp = ++g_worldStamp;
+    w.inverted = false;
+}
+
 const GameObject::WorldMatrix& GameObject::WorldMatrixNow() const {
     WorldMatrix& w = world_m_;
     if (g_stillPass != 0 && w.checkedIn == g_stillPass) return w;
     const WorldMatrix* parent = parent_ ? &parent_->WorldMatrixNow() : nullptr;
     const uint64_t parentStamp = parent ? parent->stamp : 0;
-    if (w.stamp == 0 || w.parentStamp != parentStamp || !SameBits(w.key, localPosition, localRotation, localScale)) {
-        std::memcpy(w.key, &localPosition, sizeof localPosition);
-        std::memcpy(w.key + 3, &localRotation, sizeof localRotation);
-        std::memcpy(w.key + 7, &localScale, sizeof localScale);
-        const Mat4 local = Mat4::TRS(localPosition, localRotation, localScale);
-        w.m = parent ? parent->m * local : local;
-        w.parentStamp = parentStamp;
-        w.stamp = ++g_worldStamp;
-        w.inverted = false;
-    }
+    if (w.stamp == 0 || w.parentStamp != parentStamp || !SameBits(w.key, localPosition, localRotation, localScale))
+        RemakeWorldMatrix(parent);
     w.checkedIn = g_stillPass;
     return w;
 }

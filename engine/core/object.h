@@ -186,6 +186,7 @@ private:
         Quat q;
     };
     const WorldMatrix& WorldMatrixNow() const;
+    void RemakeWorldMatrix(const WorldMatrix* parent) const;
     const WorldRotation& WorldRotationNow() const;
     mutable WorldMatrix world_m_;
     mutable WorldRotation world_r_;
