@@ -86,16 +86,20 @@ const GameObject::WorldMatrix& GameObject::WorldMatrixNow() const {
     return w;
 }
 
+[[gnu::noinline]] void GameObject::RemakeWorldRotation(const WorldRotation* parent) const {
+    WorldRotation& w = world_r_;
+    std::memcpy(w.key, &localRotation, sizeof localRotation);
+    w.q = parent ? (parent->q * localRotation).Normalized() : localRotation;
+    w.parentStamp = parent ? parent->stamp : 0;
+    w.stamp = ++g_worldStamp;
+}
+
 const GameObject::WorldRotation& GameObject::WorldRotationNow() const {
     const WorldRotation* parent = parent_ ? &parent_->WorldRotationNow() : nullptr;
     const uint64_t parentStamp = parent ? parent->stamp : 0;
-    WorldRotation& w = world_r_;
-    if (w.stamp == 0 || w.parentStamp != parentStamp || std::memcmp(w.key, &localRotation, sizeof localRotation) != 0) {
-        std::memcpy(w.key, &localRotation, sizeof localRotation);
-        w.q = parent ? (parent->q * localRotation).Normalized() : localRotation;
-        w.parentStamp = parentStamp;
-        w.stamp = ++g_worldStamp;
-    }
+    const WorldRotation& w = world_r_;
+    if (w.stamp == 0 || w.parentStamp != parentStamp || std::memcmp(w.key, &localRotation, sizeof localRotation) != 0)
+        RemakeWorldRotation(parent);
     return w;
 }
 

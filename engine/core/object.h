@@ -188,6 +188,7 @@ private:
     const WorldMatrix& WorldMatrixNow() const;
     void RemakeWorldMatrix(const WorldMatrix* parent) const;
     const WorldRotation& WorldRotationNow() const;
+    void RemakeWorldRotation(const WorldRotation* parent) const;
     mutable WorldMatrix world_m_;
     mutable WorldRotation world_r_;
 };
