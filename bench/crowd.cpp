@@ -32,6 +32,15 @@
 #include "match/player_controller.h"
 #include "util/object_pool.h"
 
+// Under `valgrind --tool=callgrind --collect-atstart=no` only the timed frames count:
+// collection is switched on before each and off after it.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define QV_TOGGLE_COUNTING() CALLGRIND_TOGGLE_COLLECT
+#else
+#define QV_TOGGLE_COUNTING() ((void)0)
+#endif
+
 namespace {
 
 using bench::Game;
@@ -100,7 +109,9 @@ void BM_Crowd(benchmark::State& state) {
         thumb.Steer(g.world(), Weave(frame++));
         meter.Begin();
         auto t0 = Clock::now();
+        QV_TOGGLE_COUNTING();
         g.Frame();
+        QV_TOGGLE_COUNTING();
         double s = std::chrono::duration<double>(Clock::now() - t0).count();
         meter.End();
         state.SetIterationTime(s);

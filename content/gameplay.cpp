@@ -128,13 +128,27 @@ void BuildEnemy(qv::GameObject& root) {
     pv.dodgePlayer = &dodge;
 }
 
+// The coin's look moves only in the picture (the coin's trigger is on its root, which
+// stands still): the disc's spin, bob and glint are drawing steps, made from the game
+// time and where the coin lies, so a headless run spends nothing on them.
+
+// Spins a coin's disc about its up axis at `speed` degrees a second of game time.
+class CoinSpin : public qv::Component {
+public:
+    float speed = 0;
+    void OnBeforeDraw() override {
+        const double turns = double(speed) * qv::Time::time() / 360.0;
+        gameObject().localRotation = qv::Quat::AngleAxis(float(turns - std::floor(turns)) * 360.f, qv::Vec3::Up());
+    }
+};
+
 // Bobs a coin's disc gently up and down around where it was built; each coin starts at
 // its own phase (taken from where it lies), so a row of coins does not bob in step.
 class CoinBob : public qv::Component {
 public:
     float height = 0, speed = 1;
     void OnEnable() override { rest_ = gameObject().localPosition; }
-    void OnUpdate() override {
+    void OnBeforeDraw() override {
         qv::Vec3 p = gameObject().position();
         float phase = p.x * 0.37f + p.z * 0.23f;
         float y = height * std::sin(float(qv::Time::time()) * speed + phase);
@@ -151,7 +165,7 @@ class CoinGlint : public qv::Component {
 public:
     qv::Ref<qv::GameObject> sparkle;  // a sibling of the disc, so it does not spin
     float size = 1;                   // world units across at the flash's height
-    void OnLateUpdate() override {
+    void OnBeforeDraw() override {
         qv::Camera* cam = qv::Camera::main();
         if (!sparkle || !cam) return;
         const qv::GameObject& eye = cam->gameObject();
@@ -178,7 +192,7 @@ void BuildCoin(qv::GameObject& root) {
     disc->localScale = {k, k, k};
     disc->AddComponent<qv::MeshFilter>(art::CoinMesh());
     disc->AddComponent<qv::MeshRenderer>().SetSharedMaterial(MatchArt().coin);
-    disc->AddComponent<game::YRotation>().rotationSpeed = kTuning.coinSpin;
+    disc->AddComponent<CoinSpin>().speed = kTuning.coinSpin;
     auto& bob = disc->AddComponent<CoinBob>();
     bob.height = kTuning.coinBob;
     bob.speed = kTuning.coinBobSpeed;

@@ -98,10 +98,11 @@ class Score {
 public:
     // The buffer is reserved at once but grows (is written to) only as notes come: a
     // loop made bar by bar does not touch its whole memory in one frame.
-    Score(float tempo, int bars)
-        : beat_(60.0 * kMusicRate / double(tempo)), frames_(int(std::lround(beat_ * 4.0 * bars))) {
+    Score(float tempo, int bars) : beat_(FramesPerBeat(tempo)), frames_(FramesOf(tempo, bars)) {
         samples_.reserve(size_t(frames_) * 2);
     }
+    static double FramesPerBeat(float tempo) { return 60.0 * kMusicRate / double(tempo); }
+    static int FramesOf(float tempo, int bars) { return int(std::lround(FramesPerBeat(tempo) * 4.0 * bars)); }
 
     int frames() const { return frames_; }
     int Frames(double beats) const { return int(std::lround(beats * beat_)); }
@@ -124,9 +125,12 @@ public:
         c->name = name;
         c->sampleRate = kMusicRate;
         c->channels = 2;
-        samples_.resize(size_t(frames_) * 2, 0.f);
-        c->samples = std::move(samples_);
+        c->samples = TakeSamples();
         return c;
+    }
+    std::vector<float> TakeSamples() {
+        samples_.resize(size_t(frames_) * 2, 0.f);
+        return std::move(samples_);
     }
 
 private:
@@ -575,12 +579,22 @@ constexpr int kParts = 2;  // each bar is written in two steps, to keep a frame'
 
 class LoopSynthesis {
 public:
+    // The opening is synthesised when first heard (clip.h): a run that plays no sound
+    // never makes it.
     LoopSynthesis(const char* name, float tempo, int bars, int openingBars, BarWriter bar)
         : name_(name), bars_(bars), write_(bar), score_(tempo, bars) {
-        Score opening(tempo, openingBars);
-        for (int i = 0; i < openingBars; ++i)
-            for (int part = 0; part < kParts; ++part) write_(opening, i, part);
-        opening_ = opening.Take(name_ + "Opening");
+        auto opening = std::make_shared<qv::AudioClip>();
+        opening->name = name_ + "Opening";
+        opening->sampleRate = kMusicRate;
+        opening->channels = 2;
+        opening->framesToCome = Score::FramesOf(tempo, openingBars);
+        opening->synthesis = [tempo, openingBars, bar](qv::AudioClip& clip) {
+            Score score(tempo, openingBars);
+            for (int i = 0; i < openingBars; ++i)
+                for (int part = 0; part < kParts; ++part) bar(score, i, part);
+            clip.samples = score.TakeSamples();
+        };
+        opening_ = opening;
     }
     const qv::AudioClipRef& opening() const { return opening_; }
     const qv::AudioClipRef& whole() const { return whole_; }  // null until done
@@ -690,7 +704,9 @@ void WireSoundManager(game::SoundManager& m) {
     m.back = AddSource(root, "BackSound", s.back, 0.55f);
     m.results = AddSource(root, "ResultsMusic", loops.results.current(), 0.45f, true);
 
-    if (!loops.main.whole() || !loops.results.whole()) {
+    // Where no sound is played (headless runs) the openings stand in for good: the
+    // sources play, loop and wind down the same, and nothing observes the samples.
+    if (m.world().playsSound && (!loops.main.whole() || !loops.results.whole())) {
         auto& synthesis = m.bg->gameObject().AddComponent<MusicSynthesis>();
         synthesis.main = m.bg;
         synthesis.results = m.results;

@@ -30,7 +30,8 @@
 // Start-up makes only each loop's opening: its first bar or two, a loop by themselves.
 // The whole loops are synthesised after start-up, half a bar per frame (all done about
 // a second in), by a component on the music's object, which gives each source its whole
-// loop at a moment where the two sound the same: the music neither stops nor jumps.
+// loop at a moment where the two sound the same: the music neither stops nor jumps. In a
+// world that plays no sound (headless runs) the openings stay: nothing hears the rest.
 //
 // Sources: WireSoundManager makes one child of the manager's object per sound and sets
 // the manager's member of the same name; the newer ones, by object name:

@@ -50,29 +50,45 @@ private:
         holding_ = false;
     }
 
-    // The active copies of a pool that carry a T, in creation order: the order in which
-    // the world's search by type finds them (every opponent and every coin is a copy).
+    // The T of each copy of a pool, found once per copy: the pool's list only grows
+    // (or starts afresh), and a copy keeps its components.
     template <class T>
-    static void ActiveCopies(const game::ObjectPool* pool, std::vector<T*>& out) {
-        out.clear();
-        if (!pool) return;
-        for (const qv::Ref<qv::GameObject>& r : pool->list) {
-            qv::GameObject* o = r.get();
-            if (!o || !o->activeInHierarchy() || o->pendingDestroy()) continue;
-            if (T* t = o->GetComponent<T>()) out.push_back(t);
+    struct PoolCopies {
+        std::vector<qv::Ref<T>> found;  // parallel to the pool's list; absent: none
+        std::vector<T*> active;         // this frame's active ones, in creation order
+
+        // The active copies of a pool that carry a T, in creation order: the order in
+        // which the world's search by type finds them (every opponent and every coin is
+        // a copy).
+        const std::vector<T*>& Of(const game::ObjectPool* pool) {
+            active.clear();
+            if (!pool) return active;
+            const auto& list = pool->list;
+            if (found.size() > list.size()) found.clear();
+            found.resize(list.size());
+            for (size_t i = 0; i < list.size(); ++i) {
+                qv::GameObject* o = list[i].get();
+                if (!o || !o->activeInHierarchy() || o->pendingDestroy()) continue;
+                T* t = found[i].get();
+                if (!t || &t->gameObject() != o) {
+                    t = o->GetComponent<T>();
+                    found[i] = t;
+                }
+                if (t) active.push_back(t);
+            }
+            return active;
         }
-    }
+    };
 
     // The ground direction to take: x right, z forward, as the joystick reads it.
-    static Vec3 Choose(const game::Footballer& player) {
+    Vec3 Choose(const game::Footballer& player) {
         qv::World& w = qv::World::Current();
         Vec3 p = player.gameObject().position();
         Vec3 heading = player.gameObject().forward();
         Vec3 away{};
         float nearest = 1e9f;
-        static std::vector<game::Footballer*> views;
         const game::EnemyController* enemies = w.First<game::EnemyController>();
-        ActiveCopies(enemies ? enemies->enemyPool.get() : nullptr, views);
+        const std::vector<game::Footballer*>& views = opponents_.Of(enemies ? enemies->enemyPool.get() : nullptr);
         for (game::Footballer* v : views) {
             if (!v->isOpponent || v->fallen) continue;
             Vec3 d = v->gameObject().position() - p;
@@ -87,9 +103,8 @@ private:
         }
         Vec3 want = away * 40.f + Vec3(heading.x, 0, heading.z) * kBot.keepHeading;
         if (nearest > kBot.calmRadius) {
-            static std::vector<game::CoinView*> coins;
             const game::CoinController* coinSpawner = w.First<game::CoinController>();
-            ActiveCopies(coinSpawner ? coinSpawner->coinPool.get() : nullptr, coins);
+            const std::vector<game::CoinView*>& coins = coins_.Of(coinSpawner ? coinSpawner->coinPool.get() : nullptr);
             float best = kBot.coinRadius;
             Vec3 target{};
             for (game::CoinView* c : coins) {
@@ -112,11 +127,16 @@ private:
         qv::World& w = qv::World::Current();
         game::PlayerController* lives = w.First<game::PlayerController>();
         game::Footballer* player = lives ? lives->footballer.get() : nullptr;
-        // The joystick is looked up again only when the one found last is gone or hidden.
-        if (!stick_ || !stick_->activeInHierarchy() || stick_->pendingDestroy()) stick_ = w.Find("Joystick");
-        qv::GameObject* stick = stick_.get();
-        qv::RectTransform* rt = stick ? qv::RectOf(*stick) : nullptr;
-        qv::Canvas* canvas = stick ? stick->GetComponentInParent<qv::Canvas>() : nullptr;
+        // The joystick (its rectangle and canvas with it) is looked up again only when the
+        // one found last is gone or hidden.
+        if (!stick_ || !stick_->activeInHierarchy() || stick_->pendingDestroy() || !stickRect_ || !stickCanvas_) {
+            stick_ = w.Find("Joystick");
+            qv::GameObject* found = stick_.get();
+            stickRect_ = found ? qv::RectOf(*found) : nullptr;
+            stickCanvas_ = found ? found->GetComponentInParent<qv::Canvas>() : nullptr;
+        }
+        qv::RectTransform* rt = stickRect_.get();
+        qv::Canvas* canvas = stickCanvas_.get();
         if (!player || !rt || !canvas) {
             // No game-play page (menu, game over, store): the finger is lifted.
             Release();
@@ -137,6 +157,10 @@ private:
     }
 
     qv::Ref<qv::GameObject> stick_;
+    qv::Ref<qv::RectTransform> stickRect_;
+    qv::Ref<qv::Canvas> stickCanvas_;
+    PoolCopies<game::Footballer> opponents_;
+    PoolCopies<game::CoinView> coins_;
     qv::World* hooked_ = nullptr;
     bool on_ = false;
     bool holding_ = false;

@@ -13,10 +13,12 @@
 #include "app/game/game.h"
 #include "app/registry.h"
 #include "content/install.h"
+#include "core/constants.h"
 #include "engine/core/program.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/sdk/sdk.h"
+#include "engine/storage/prefs.h"
 #include "engine/storage/settings.h"
 #include "engine/ui/ui.h"
 #include "match/coin_controller.h"
@@ -106,6 +108,9 @@ Game::Game() {
     qv::Program& program = qv::Program::Get();
     settings_ = std::make_unique<qv::Settings>(folder_ / "settings.txt");
     program.SetSettings(settings_.get());
+    // A player who has played before: a coin balance is stored, so the first pick-up of
+    // a run updates it instead of adding the setting (which would allocate in a frame).
+    qv::Prefs::SetInt(game::keys::kCoins, 0);
     qv::sdk::SetDataFolder(folder_);
     qv::Random::Seed(1);
     program.world().screenWidth = 540;
@@ -182,9 +187,11 @@ void Grow(game::ObjectPool& pool, const qv::TemplateRef& prefab, int copies) {
 }  // namespace
 
 void Game::SizePoolsAhead(int opponents, int labels) {
-    if (game::EnemyController* enemies = Live<game::EnemyController>())
+    if (game::EnemyController* enemies = Live<game::EnemyController>()) {
         if (game::ObjectPool* pool = enemies->enemyPool.get())
             if (pool->firstPrefab()) Grow(*pool, pool->firstPrefab(), opponents);
+        enemies->ReserveFalls(opponents);
+    }
     if (game::MatchFeedback* feedback = Live<game::MatchFeedback>())
         if (game::ObjectPool* pool = feedback->labels.get())
             for (const qv::TemplateRef& t : pool->prefabs) Grow(*pool, t, labels);

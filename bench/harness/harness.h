@@ -2,8 +2,9 @@
 // What the benchmarks that play the whole game share: a count of the main thread's heap
 // allocations (the program's global operator new is replaced in every benchmark linked
 // with this file), and the program opened once per process as a launch opens it (stored
-// settings in a temporary folder, the stand-ins' data folder beside them, a seed, the
-// phone-shaped screen, the content installed, the scene built and one frame run).
+// settings in a temporary folder, holding a coin balance as a returning player's do, the
+// stand-ins' data folder beside them, a seed, the phone-shaped screen, the content
+// installed, the scene built and one frame run).
 //
 // With QV_ALLOC_TRACE=1 in the environment each counted allocation also prints its call
 // stack to stderr (module+offset lines: feed the offsets to addr2line -Cfe <binary>).

@@ -122,13 +122,10 @@ float PitchLines(float x, float y, float width) {
 
 Color Mix(Color a, Color b, float t) { return qv::Lerp(a, b, t); }
 
-qv::SpriteRef MakeGround(int look) {
+void PaintGround(qv::Texture& t, int look) {
     const Style& s = StyleOf(look);
-    auto tex = std::make_shared<qv::Texture>();
-    tex->name = std::string("Ground ") + s.look.name;
-    tex->repeat = true;
     const int n = kGroundPixels;
-    tex->Resize(n, n);
+    t.Resize(n, n);
     const Color light = Color::Hex(s.light), dark = Color::Hex(s.dark), line = Color::Hex(s.line);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
@@ -179,8 +176,19 @@ qv::SpriteRef MakeGround(int look) {
             if (s.ground == Ground::Grid) cover = std::max(PitchLines(fx, fy, lineWidth * 3.5f) * 0.35f, cover);
             c = Mix(c, line, cover * 0.92f);
             c.a = 1;
-            tex->SetPixel(x, y, c);
+            t.SetPixel(x, y, c);
         }
+}
+
+qv::SpriteRef MakeGround(int look) {
+    const Style& s = StyleOf(look);
+    auto tex = std::make_shared<qv::Texture>();
+    tex->name = std::string("Ground ") + s.look.name;
+    tex->repeat = true;
+    const int n = kGroundPixels;
+    // Painted when first drawn (texture.h): only the grounds that show are ever painted.
+    tex->width = tex->height = n;
+    tex->painter = [look](qv::Texture& t) { PaintGround(t, look); };
     auto sprite = qv::MakeSprite(tex->name, tex, float(n) / kTileSize);
     sprite->pivot = {0, 0};
     return sprite;
@@ -205,10 +213,8 @@ void Paint(qv::Texture& t, const Region& r, auto&& colourAt) {
             t.SetPixel(x, y, colourAt(float(x - r.x0) + 0.5f, float(y - r.y0) + 0.5f));
 }
 
-qv::TextureRef MakeStadiumPicture(int look) {
+void PaintStadiumPicture(qv::Texture* tex, int look) {
     const Style& s = StyleOf(look);
-    auto tex = std::make_shared<qv::Texture>();
-    tex->name = std::string("Stadium ") + s.look.name;
     tex->Resize(kAtlas, kAtlas);
     Paint(*tex, kWhiteRegion, [](float, float) { return Color::White(); });
     // Lamps: a grid of round bright lamps in a dark frame.
@@ -272,6 +278,14 @@ qv::TextureRef MakeStadiumPicture(int look) {
         if (head) c = skin;
         return c;
     });
+}
+
+qv::TextureRef MakeStadiumPicture(int look) {
+    auto tex = std::make_shared<qv::Texture>();
+    tex->name = std::string("Stadium ") + StyleOf(look).look.name;
+    // Painted when first drawn (texture.h).
+    tex->width = tex->height = kAtlas;
+    tex->painter = [look](qv::Texture& t) { PaintStadiumPicture(&t, look); };
     return tex;
 }
 

@@ -2,9 +2,17 @@
 // Audio clips: PCM buffers made in code at start-up (content/ synthesises the game's
 // effects and its looping tune with the helpers below). Shared, and never changed once
 // handed to a source: the mixer reads them from the audio thread.
+//
+// Synthesised on first use (optional), as a texture may be painted on first use: a clip
+// made in code may give its length in frames (framesToCome) and leave the making of its
+// samples in `synthesis`. It runs once, on the main thread, the first time the samples
+// are needed: when a source playing the clip is handed to the mixer (a world that plays
+// no sound never does) or Synthesise() is called. frames() and length() count the
+// frames to come, so a source plays, loops and stops on time either way.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +25,16 @@ struct AudioClip {
     int channels = 1;            // 1 or 2
     std::vector<float> samples;  // interleaved, -1..1
 
-    int frames() const { return channels > 0 ? int(samples.size()) / channels : 0; }
+    // The synthesis still to do (see above): fills `samples` with framesToCome frames.
+    std::function<void(AudioClip&)> synthesis;
+    int framesToCome = 0;
+    // Runs a pending synthesis (once, main thread); the samples are there afterwards.
+    void Synthesise() const;
+
+    int frames() const {
+        if (synthesis) return framesToCome;
+        return channels > 0 ? int(samples.size()) / channels : 0;
+    }
     float length() const { return sampleRate > 0 ? float(frames()) / float(sampleRate) : 0.f; }
     // Sample of a channel at a frame; a mono clip answers every channel.
     float Sample(int frame, int channel) const {
@@ -40,7 +57,10 @@ PanGains PanLaw(float pan, int channels);
 // ---- synthesis ---------------------------------------------------------------------
 // Mono clips at 48000 Hz (MixInto also builds stereo ones). Every sound gets a short
 // attack and release so it starts and ends at silence (no clicks). Frequencies in Hz,
-// durations in seconds, volume 0..1.
+// durations in seconds, volume 0..1. The whole clips below are synthesised on first use:
+// they come with their length and make their samples when first played or when
+// Synthesise() is called (a part of a Concat or a MixInto with the whole), so a run that
+// plays no sound synthesises none; the samples are the same either way.
 namespace synth {
 enum class Wave { Sine, Square, Triangle, Saw };
 

@@ -260,13 +260,19 @@ void PeakLimiter::Process(float* samples, int frames, int sampleRate) {
 // ---- AudioWorld ----------------------------------------------------------------------
 
 void AudioWorld::RunPhase(Phase p) {
-    if (p != Phase::Animation || !mixer_) return;
+    if (p != Phase::Animation) return;
+    double dt = world_.time().delta;
+    if (!mixer_ || !world_.playsSound) {
+        playing.ForEach([dt](AudioSource& s) { s.Advance(dt); });
+        return;
+    }
     // Publish where the sources stand at the start of this frame's game time, then let
     // that time pass: the audio thread plays the coming stretch from there.
     AudioMixer& m = *mixer_;
     m.BeginVoices();
-    sources.ForEach([&m](AudioSource& s) {
+    playing.ForEach([&m](AudioSource& s) {
         if (!s.isPlaying() || s.mute || !s.clip) return;
+        s.clip->Synthesise();  // made on first use, here on the main thread (clip.h)
         VoiceSnapshot v;
         v.id = s.voiceId();
         v.clip = s.clip;
@@ -278,8 +284,7 @@ void AudioWorld::RunPhase(Phase p) {
         m.AddVoice(v);
     });
     m.PublishVoices();
-    double dt = world_.time().delta;
-    sources.ForEach([dt](AudioSource& s) { s.Advance(dt); });
+    playing.ForEach([dt](AudioSource& s) { s.Advance(dt); });
 }
 
 }  // namespace qv

@@ -147,15 +147,19 @@ private:
     std::atomic<uint32_t> pauses_{0};  // pauses begun so far
 };
 
-// The audio side of a World: steps the live sources in Phase::Animation and then
-// publishes their voices to the mixer (AudioMixer::Shared() unless redirected).
+// The audio side of a World: in Phase::Animation publishes the voices of the playing
+// sources to the mixer (AudioMixer::Shared() unless redirected; not in a world that
+// plays no sound, World::playsSound) and then steps them.
 class AudioWorld : public WorldModule {
 public:
-    explicit AudioWorld(World& w) : world_(w) {}
+    // Room for more sources playing at once than the mixer takes voices: a frame in which
+    // one more plays allocates nothing.
+    explicit AudioWorld(World& w) : world_(w) { playing.Reserve(4 * AudioMixer::kMaxVoices); }
     static AudioWorld& Of(World& w) { return w.Module<AudioWorld>(); }
     void SetMixer(AudioMixer* m) { mixer_ = m; }
 
-    PhaseList<AudioSource> sources;
+    // The sources that play, active and enabled, in creation order.
+    PhaseList<AudioSource> playing;
     void RunPhase(Phase p) override;
 
 private:

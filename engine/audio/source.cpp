@@ -16,11 +16,20 @@ void AudioSource::Play() {
     playing_ = clip && clip->frames() > 0;
     time_ = 0;
     voiceId_ = g_nextVoice++;
+    Listed(playing_ && isActiveAndEnabled());
 }
 
 void AudioSource::Stop() {
     playing_ = false;
     time_ = 0;
+    Listed(false);
+}
+
+void AudioSource::Listed(bool on) {
+    if (on)
+        AudioWorld::Of(world()).playing.Add(this, phaseSlot_);
+    else if (phaseSlot_.index != PhaseSlot::kNone)
+        AudioWorld::Of(world()).playing.Remove(this, phaseSlot_);
 }
 
 void AudioSource::SetTime(float seconds) {
@@ -46,13 +55,12 @@ void AudioSource::Advance(double dt) {
 }
 
 void AudioSource::OnEnable() {
-    AudioWorld::Of(world()).sources.Add(this, phaseSlot_);
-    if (playOnAwake) Play();
+    if (playOnAwake)
+        Play();
+    else if (playing_)
+        Listed(true);  // played while it was off
 }
 
-void AudioSource::OnDisable() {
-    AudioWorld::Of(world()).sources.Remove(this, phaseSlot_);
-    Stop();
-}
+void AudioSource::OnDisable() { Stop(); }
 
 }  // namespace qv

@@ -43,7 +43,10 @@ public:
     void OnDisable() override;
 
 private:
-    PhaseSlot phaseSlot_;  // this component's entry in its module's list
+    // Its entry in the module's list of the playing sources: listed while it plays and
+    // is active and enabled, so the sources that stay silent cost a frame nothing.
+    void Listed(bool on);
+    PhaseSlot phaseSlot_;
     bool playing_ = false;
     double time_ = 0;
     uint64_t voiceId_ = 0;

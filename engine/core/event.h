@@ -5,8 +5,9 @@
 // being raised; such changes apply from the next raise: a raise calls exactly the
 // handlers there were when it began, each kept alive until it has returned.
 //
-// Cost: Add allocates (the handler is held by a shared pointer); a raise allocates
-// nothing, except a raise nested inside another raise of the same event. An event must
+// Cost: Add allocates (the handler is held by a shared pointer, and the raise's scratch
+// list grows with it); a raise allocates nothing, not even the first one, except a raise
+// nested inside another raise of the same event. An event must
 // outlive its own raise (destroys are deferred to the end of the frame, so a component's
 // events always do).
 #include <functional>
@@ -25,14 +26,17 @@ public:
     // A copy gets handlers of its own (a handler's captured state is never shared).
     Event(const Event& o) : lastId_(o.lastId_) {
         for (const Entry& e : o.handlers_) handlers_.push_back({e.id, e.owner, std::make_shared<Handler>(*e.fn)});
+        scratch_.reserve(handlers_.size());
     }
     Event& operator=(const Event& o) {
         if (this != &o) *this = Event(o);
         return *this;
     }
-    Event(Event&& o) noexcept : handlers_(std::move(o.handlers_)), lastId_(o.lastId_) {}
+    Event(Event&& o) noexcept
+        : handlers_(std::move(o.handlers_)), scratch_(std::move(o.scratch_)), lastId_(o.lastId_) {}
     Event& operator=(Event&& o) noexcept {
         handlers_ = std::move(o.handlers_);
+        scratch_ = std::move(o.scratch_);
         lastId_ = o.lastId_;
         return *this;
     }
@@ -40,6 +44,8 @@ public:
     int Add(Handler h, const void* owner = nullptr) {
         int id = ++lastId_;
         handlers_.push_back({id, owner, std::make_shared<Handler>(std::move(h))});
+        // The raise's snapshot has room for every handler now, not at the first raise.
+        if (!raising_) scratch_.reserve(handlers_.size());
         return id;
     }
     void Remove(int id) {

@@ -188,27 +188,10 @@ Mat4 Mat4::Ortho(float l, float r_, float b, float t, float n, float f) {
     return r;
 }
 
-Vec4 Mat4::Multiply(Vec4 v) const {
-    return {m[0][0] * v.x + m[1][0] * v.y + m[2][0] * v.z + m[3][0] * v.w,
-            m[0][1] * v.x + m[1][1] * v.y + m[2][1] * v.z + m[3][1] * v.w,
-            m[0][2] * v.x + m[1][2] * v.y + m[2][2] * v.z + m[3][2] * v.w,
-            m[0][3] * v.x + m[1][3] * v.y + m[2][3] * v.z + m[3][3] * v.w};
-}
-
 Vec3 Mat4::MultiplyPoint(Vec3 p) const {
     Vec4 r = Multiply({p.x, p.y, p.z, 1});
     float w = r.w != 0 ? r.w : 1e-20f;
     return {r.x / w, r.y / w, r.z / w};
-}
-
-Vec3 Mat4::MultiplyPoint3x4(Vec3 p) const {
-    Vec4 r = Multiply({p.x, p.y, p.z, 1});
-    return {r.x, r.y, r.z};
-}
-
-Vec3 Mat4::MultiplyVector(Vec3 v) const {
-    Vec4 r = Multiply({v.x, v.y, v.z, 0});
-    return {r.x, r.y, r.z};
 }
 
 Mat4 operator*(const Mat4& a, const Mat4& b) {

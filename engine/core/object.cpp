@@ -39,31 +39,81 @@ GameObject* GameObject::root() {
     return o;
 }
 
-const GameObject::RootMatrix& GameObject::RootMatrixNow() const {
-    float key[10] = {localPosition.x, localPosition.y, localPosition.z, localRotation.x, localRotation.y,
-                     localRotation.z, localRotation.w, localScale.x,    localScale.y,    localScale.z};
-    if (!root_.made || std::memcmp(key, root_.key, sizeof key) != 0) {
-        std::memcpy(root_.key, key, sizeof key);
-        root_.m = Mat4::TRS(localPosition, localRotation, localScale);
-        root_.made = true;
-        root_.inverted = false;
-    }
-    return root_;
+namespace {
+// Stamps of made world values, unique across every object (main thread only).
+uint64_t g_worldStamp = 0;
+// The open still pass (0: none), how deep passes are nested, and the last pass's number.
+uint64_t g_stillPass = 0, g_passes = 0;
+int g_stillDepth = 0;
+
+static_assert(sizeof(Vec3) == 3 * sizeof(float) && sizeof(Quat) == 4 * sizeof(float));
+// The local values compared with a key bit for bit, field by field where they lie.
+bool SameBits(const float* key, const Vec3& p, const Quat& r, const Vec3& s) {
+    return std::memcmp(key, &p, sizeof p) == 0 && std::memcmp(key + 3, &r, sizeof r) == 0 &&
+           std::memcmp(key + 7, &s, sizeof s) == 0;
+}
+}  // namespace
+
+GameObject::StillPass::StillPass() {
+    if (g_stillDepth++ == 0) g_stillPass = ++g_passes;
 }
 
-Mat4 GameObject::LocalToWorld() const {
-    if (!parent_) return RootMatrixNow().m;
-    return parent_->LocalToWorld() * Mat4::TRS(localPosition, localRotation, localScale);
+GameObject::StillPass::~StillPass() {
+    if (--g_stillDepth == 0) g_stillPass = 0;
 }
 
-Mat4 GameObject::WorldToLocal() const {
-    if (parent_) return LocalToWorld().Inverse();
-    const RootMatrix& r = RootMatrixNow();
-    if (!r.inverted) {
-        root_.inverse = r.m.Inverse();
-        root_.inverted = true;
+// The check of a still matrix is the common case: the making stays out of its way.
+[[gnu::noinline]] void GameObject::RemakeWorldMatrix(const WorldMatrix* parent) const {
+    WorldMatrix& w = world_m_;
+    std::memcpy(w.key, &localPosition, sizeof localPosition);
+    std::memcpy(w.key + 3, &localRotation, sizeof localRotation);
+    std::memcpy(w.key + 7, &localScale, sizeof localScale);
+    const Mat4 local = Mat4::TRS(localPosition, localRotation, localScale);
+    w.m = parent ? parent->m * local : local;
+    w.parentStamp = parent ? parent->stamp : 0;
+    w.stamp = ++g_worldStamp;
+    w.inverted = false;
+}
+
+const GameObject::WorldMatrix& GameObject::WorldMatrixNow() const {
+    WorldMatrix& w = world_m_;
+    if (g_stillPass != 0 && w.checkedIn == g_stillPass) return w;
+    const WorldMatrix* parent = parent_ ? &parent_->WorldMatrixNow() : nullptr;
+    const uint64_t parentStamp = parent ? parent->stamp : 0;
+    if (w.stamp == 0 || w.parentStamp != parentStamp || !SameBits(w.key, localPosition, localRotation, localScale))
+        RemakeWorldMatrix(parent);
+    w.checkedIn = g_stillPass;
+    return w;
+}
+
+[[gnu::noinline]] void GameObject::RemakeWorldRotation(const WorldRotation* parent) const {
+    WorldRotation& w = world_r_;
+    std::memcpy(w.key, &localRotation, sizeof localRotation);
+    w.q = parent ? (parent->q * localRotation).Normalized() : localRotation;
+    w.parentStamp = parent ? parent->stamp : 0;
+    w.stamp = ++g_worldStamp;
+}
+
+const GameObject::WorldRotation& GameObject::WorldRotationNow() const {
+    const WorldRotation* parent = parent_ ? &parent_->WorldRotationNow() : nullptr;
+    const uint64_t parentStamp = parent ? parent->stamp : 0;
+    const WorldRotation& w = world_r_;
+    if (w.stamp == 0 || w.parentStamp != parentStamp || std::memcmp(w.key, &localRotation, sizeof localRotation) != 0)
+        RemakeWorldRotation(parent);
+    return w;
+}
+
+const Mat4& GameObject::LocalToWorld() const { return WorldMatrixNow().m; }
+
+uint64_t GameObject::worldStamp() const { return WorldMatrixNow().stamp; }
+
+const Mat4& GameObject::WorldToLocal() const {
+    const WorldMatrix& w = WorldMatrixNow();
+    if (!w.inverted) {
+        world_m_.inverse = w.m.Inverse();
+        world_m_.inverted = true;
     }
-    return root_.inverse;
+    return world_m_.inverse;
 }
 
 Vec3 GameObject::position() const {
@@ -74,9 +124,7 @@ void GameObject::SetPosition(Vec3 p) {
     localPosition = parent_ ? parent_->WorldToLocal().MultiplyPoint3x4(p) : p;
 }
 
-Quat GameObject::rotation() const {
-    return parent_ ? (parent_->rotation() * localRotation).Normalized() : localRotation;
-}
+Quat GameObject::rotation() const { return parent_ ? WorldRotationNow().q : localRotation; }
 
 void GameObject::SetRotation(Quat q) {
     localRotation = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q.Normalized();
@@ -231,6 +279,16 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     routines_.push_back(s);
     RoutineState::Resume(s);
     return RoutineHandle(s);
+}
+
+void Component::ReserveRoutines(int count, const std::function<Routine()>& make) {
+    if (count <= 0) return;
+    routines_.reserve(routines_.size() + size_t(count));
+    if (object_) object_->world().ReserveRoutineWaits(size_t(count));
+    std::vector<Routine> made;
+    made.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) made.push_back(make());
+    // Destroyed unstarted: their blocks go back to the pool for the starts to come.
 }
 
 void Component::StopAllRoutines() {

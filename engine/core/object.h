@@ -11,6 +11,11 @@
 //   OnEnable      each time it becomes enabled in an active hierarchy
 //   OnStart       once, just before its first OnUpdate (phase 2 of the next frame)
 //   OnUpdate      every frame (phase 4);   OnLateUpdate after the frame (phase 8)
+//   OnBeforeDraw  before each frame that is drawn, after the frame's other steps: work
+//                 that only the picture reads (a sparkle turned to the camera, a bob, a
+//                 spin). A world that draws every frame runs it every frame; a headless
+//                 run only when a picture is taken, so nothing the game decides or a
+//                 script reads may depend on it
 //   OnDisable     each time it stops being enabled in an active hierarchy
 //   OnDestroy     once, when destroyed, if OnCreate ran
 //   OnContactBegin  when a trigger contact of this object (or of a collider whose body
@@ -18,8 +23,8 @@
 //   OnSceneLoaded   on objects that survived a scene load, after the new scene's hooks
 // A component created during a frame gets OnStart at the start of the next frame.
 //
-// The world steps only the components whose type overrides OnUpdate or OnLateUpdate
-// (found when AddComponent<T> makes one), and of those only the live ones, so inactive
+// The world steps only the components whose type overrides OnUpdate, OnLateUpdate or
+// OnBeforeDraw (found when AddComponent<T> makes one), and of those only the live ones, so inactive
 // pooled copies and components without a step cost nothing per frame. An override is
 // one declared by T or by a class between T and Component; it must be accessible to
 // GameObject (public, as hooks are).
@@ -29,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -70,11 +76,16 @@ public:
     Quat localRotation{};
     Vec3 localScale{1, 1, 1};
 
-    // A root object keeps its last matrix and inverse, made again only when its local
-    // values change (compared bit for bit), so the children of a still root (a pool's
-    // copies) read it at no cost.
-    Mat4 LocalToWorld() const;
-    Mat4 WorldToLocal() const;
+    // Every object keeps its last world matrix (and its inverse once asked for) and its
+    // last world rotation, each made again only when its local values (compared bit for
+    // bit) or its parent's have changed since: a read walks up the parents comparing,
+    // and a still hierarchy (a pool's copies, a coin's parts, the pitch) costs no
+    // matrix product. What a read returns is the very value the product would give.
+    const Mat4& LocalToWorld() const;
+    const Mat4& WorldToLocal() const;
+    // Changes whenever the world matrix is made again (a local value of this object or
+    // of a parent changed): what was worked out from the matrix holds while it stays.
+    uint64_t worldStamp() const;
     Vec3 position() const;
     void SetPosition(Vec3 world);
     Quat rotation() const;
@@ -91,6 +102,19 @@ public:
     }
     Vec3 TransformPoint(Vec3 local) const { return LocalToWorld().MultiplyPoint3x4(local); }
     Vec3 InverseTransformPoint(Vec3 world) const { return WorldToLocal().MultiplyPoint3x4(world); }
+
+    // A still pass, for engine loops that read the world matrices of many objects and run
+    // no game code meanwhile (physics reading every collider's): while one is open no
+    // local value anywhere changes, so an object's matrix, once checked in the pass, is
+    // taken as it stands, and the parents that many objects share are checked once.
+    // Passes nest (the outermost one counts); main thread only.
+    class StillPass {
+    public:
+        StillPass();
+        ~StillPass();
+        StillPass(const StillPass&) = delete;
+        StillPass& operator=(const StillPass&) = delete;
+    };
 
     // ---- hierarchy
     GameObject* parent() const { return parent_; }
@@ -146,13 +170,27 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     uint64_t creationIndex_ = 0;
     uint64_t treeVersion_ = 1;
-    struct RootMatrix {
-        float key[10];        // local position, rotation and scale it was made from
-        bool made = false, inverted = false;
+    // The world values last made: from these local values and the parent's values of
+    // that stamp (0: a root). Stamps are unique, so a parent that made its values again
+    // since reads as changed; 0 means never made.
+    struct WorldMatrix {
+        float key[10];  // local position, rotation and scale
+        uint64_t parentStamp = 0, stamp = 0;
+        uint64_t checkedIn = 0;  // the still pass that last checked it (0: none)
+        bool inverted = false;
         Mat4 m, inverse;
     };
-    const RootMatrix& RootMatrixNow() const;
-    mutable RootMatrix root_;
+    struct WorldRotation {
+        float key[4];  // local rotation
+        uint64_t parentStamp = 0, stamp = 0;
+        Quat q;
+    };
+    const WorldMatrix& WorldMatrixNow() const;
+    void RemakeWorldMatrix(const WorldMatrix* parent) const;
+    const WorldRotation& WorldRotationNow() const;
+    void RemakeWorldRotation(const WorldRotation* parent) const;
+    mutable WorldMatrix world_m_;
+    mutable WorldRotation world_r_;
 };
 
 class Component : public Live {
@@ -174,6 +212,7 @@ public:
     virtual void OnStart() {}
     virtual void OnUpdate() {}
     virtual void OnLateUpdate() {}
+    virtual void OnBeforeDraw() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnContactBegin(Collider& /*other*/) {}
@@ -197,6 +236,12 @@ public:
     // Starting one on a component that is not active and enabled logs and does nothing.
     RoutineHandle StartRoutine(Routine routine);
     void StopAllRoutines();
+    // Makes room ahead for `count` more routines running on this component at once, of
+    // the kind `make` returns (called `count` times; the routines are never started):
+    // their frames and states are taken from the routine pool and given back, and the
+    // lists holding running and waiting routines grow now, so those starts allocate
+    // nothing. For a game sized ahead for a crowd, where it sizes its pools.
+    void ReserveRoutines(int count, const std::function<Routine()>& make);
 
 private:
     friend class World;
@@ -211,7 +256,8 @@ private:
     bool live_ = false;        // OnEnable ran and OnDisable has not since
     bool destroyed_ = false;
     uint8_t steps_ = 0;        // the per-frame steps its type overrides (World::kStep*)
-    uint32_t stepSlot_[2] = {0, 0};  // its place in the world's lists of those steps
+    const void* kind_ = nullptr;  // its own class (detail::KindOf), set by AddComponent
+    uint32_t stepSlot_[3] = {0, 0, 0};  // its place in the world's lists of those steps
     // Shared so that a message in flight keeps its handler alive without copying it.
     std::vector<std::pair<std::string, std::shared_ptr<const MessageHandler>>> handlers_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
@@ -219,14 +265,27 @@ private:
 
 // ---------------------------------------------------------------------------------
 namespace detail {
-// Bit 0: T overrides OnUpdate; bit 1: OnLateUpdate. A member pointer to a hook T does
-// not override names Component's own.
+// Bit 0: T overrides OnUpdate; bit 1: OnLateUpdate; bit 2: OnBeforeDraw. A member
+// pointer to a hook T does not override names Component's own.
 template <class T>
 constexpr uint8_t StepsOf() {
     uint8_t s = 0;
     if constexpr (!std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>) s |= 1;
     if constexpr (!std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>) s |= 2;
+    if constexpr (!std::is_same_v<decltype(&T::OnBeforeDraw), void (Component::*)()>) s |= 4;
     return s;
+}
+}  // namespace detail
+
+namespace detail {
+// A mark per component class: its address names the class.
+template <class T>
+struct Kind {
+    static constexpr char mark = 0;
+};
+template <class T>
+constexpr const void* KindOf() {
+    return &Kind<T>::mark;
 }
 }  // namespace detail
 
@@ -236,14 +295,20 @@ T& GameObject::AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
     static_cast<Component&>(ref).steps_ = detail::StepsOf<T>();
+    static_cast<Component&>(ref).kind_ = detail::KindOf<T>();
     Attach(std::move(c));
     return ref;
 }
 
+// A component of exactly the class asked for is known by its mark, with no cast; one of
+// another class is cast (it may derive from T), unless T is final.
 template <class T>
 T* GameObject::GetComponent() const {
-    for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (auto& c : components_) {
+        if (c->kind_ == detail::KindOf<std::remove_cv_t<T>>()) return static_cast<T*>(c.get());
+        if constexpr (!std::is_final_v<T>)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
     return nullptr;
 }
 

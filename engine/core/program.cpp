@@ -29,6 +29,7 @@ Settings& Program::settings() {
 void Program::SetPlatform(Platform* p) {
     platform_ = p;
     world_->drawsEveryFrame = !p || p->drawsEveryFrame();
+    world_->playsSound = !p || p->playsSound();
 }
 
 void Program::AtRestart(std::function<void()> reset) { Resets().push_back(std::move(reset)); }

@@ -36,6 +36,8 @@ public:
     virtual void SetTargetFrameRate(int fps) { (void)fps; }
     // False for a platform that draws only when asked (headless: screenshots).
     virtual bool drawsEveryFrame() const { return true; }
+    // False for a platform with no sound device (headless).
+    virtual bool playsSound() const { return true; }
     // A short buzz of the phone, where it has one (nothing elsewhere).
     virtual void Vibrate(int milliseconds) { (void)milliseconds; }
 };
@@ -48,7 +50,8 @@ public:
     Settings& settings();
     void SetSettings(Settings* s) { settings_ = s; }
     Platform* platform() { return platform_; }
-    // Also tells the world whether every frame is drawn (World::drawsEveryFrame).
+    // Also tells the world whether every frame is drawn and whether sound is played
+    // (World::drawsEveryFrame, World::playsSound).
     void SetPlatform(Platform* p);
 
     // The content: `setup` registers resources and runs once per launch (and again after

@@ -11,7 +11,10 @@ namespace qv {
 
 namespace {
 World* g_current = nullptr;
-}
+int g_moduleSlots = 0;  // main thread only
+}  // namespace
+
+int detail::NextModuleSlot() { return g_moduleSlots++; }
 
 World::World(bool makeCurrent) {
     if (makeCurrent) {
@@ -23,6 +26,7 @@ World::World(bool makeCurrent) {
 
 World::~World() {
     Clear();
+    moduleBySlot_.clear();
     modules_.clear();
     if (wasCurrent_ && g_current == this) g_current = previous_;
 }
@@ -133,7 +137,7 @@ void World::StepList::Compact(int which) {
 void World::OnComponentAttached(Component& c) {
     c.creationIndex_ = nextCreationIndex_++;
     components_.push_back(&c);
-    for (int k = 0; k < 2; ++k)
+    for (int k = 0; k < kStepKinds; ++k)
         if (c.steps_ & (1u << k)) steps_[k].Add(c, c.stepSlot_[k]);
     byClass_[std::type_index(typeid(c))].push_back(&c);
     GameObject& o = *c.object_;
@@ -157,7 +161,7 @@ void World::ComponentBecameLive(Component& c) {
         if (!c.enabled_ || !c.object_->activeInHierarchy_) return;
     }
     c.live_ = true;
-    for (int k = 0; k < 2; ++k)
+    for (int k = 0; k < kStepKinds; ++k)
         if (c.steps_ & (1u << k)) steps_[k].SetLive(c.stepSlot_[k], true);
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
@@ -168,7 +172,7 @@ void World::ComponentBecameLive(Component& c) {
 
 void World::ComponentLeftLive(Component& c) {
     c.live_ = false;
-    for (int k = 0; k < 2; ++k)
+    for (int k = 0; k < kStepKinds; ++k)
         if (c.steps_ & (1u << k)) steps_[k].SetLive(c.stepSlot_[k], false);
     c.StopAllRoutines();
     c.OnDisable();
@@ -275,7 +279,7 @@ void World::CompactComponents() {
     components_.erase(std::remove_if(components_.begin(), components_.end(),
                                      [](Component* c) { return !c || c->destroyed_; }),
                       components_.end());
-    for (int k = 0; k < 2; ++k) steps_[k].Compact(k);
+    for (int k = 0; k < kStepKinds; ++k) steps_[k].Compact(k);
     graveyard_.clear();
 }
 
@@ -390,9 +394,10 @@ void World::RunStarts() {
     startScratch_.clear();
 }
 
-void World::RunUpdates(bool late) {
-    phase_ = late ? Phase::LateUpdate : Phase::Update;
-    StepList& list = steps_[late ? 1 : 0];
+void World::RunDrawSteps() { RunSteps(2); }
+
+void World::RunSteps(int which) {
+    StepList& list = steps_[which];
     // Steps may switch components on and off and add new ones: the bits are read afresh
     // after every step, so this visits exactly the components that are live when their
     // turn comes, in creation order.
@@ -402,14 +407,25 @@ void World::RunUpdates(bool late) {
             const int b = __builtin_ctzll(bits);
             Component* c = list.items[w * 64 + size_t(b)];
             if (!c->destroyed_ && c->started_ && c->live_ && !c->object_->pendingDestroy_) {
-                if (late)
+                if (which == 0)
+                    c->OnUpdate();
+                else if (which == 1)
                     c->OnLateUpdate();
                 else
-                    c->OnUpdate();
+                    c->OnBeforeDraw();
             }
             bits = b == 63 ? 0 : list.live[w] & (~uint64_t(0) << (b + 1));
         }
     }
+}
+
+void World::ReserveRoutineWaits(size_t count) {
+    // The scratch list trades buffers with both waiting lists every frame: all three
+    // get the room.
+    const size_t room = std::max({routineWaiters_.size(), eofWaiters_.size(), routineScratch_.size()}) + count;
+    routineWaiters_.reserve(room);
+    eofWaiters_.reserve(room);
+    routineScratch_.reserve(room);
 }
 
 void World::RunRoutines(bool endOfFrame) {
@@ -448,11 +464,13 @@ void World::Frame(double dt) {
     RunHooks(Phase::Input);
     RunStarts();
     RunHooks(Phase::Physics);
-    RunUpdates(false);
+    phase_ = Phase::Update;
+    RunSteps(0);
     RunRoutines(false);
     RunHooks(Phase::Tweens);
     RunHooks(Phase::Animation);
-    RunUpdates(true);
+    phase_ = Phase::LateUpdate;
+    RunSteps(1);
     RunHooks(Phase::Render);
     RunRoutines(true);
     phase_ = Phase::Destroy;

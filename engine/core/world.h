@@ -10,7 +10,7 @@
 //   6 tweens
 //   7 animators (and their events), particles, audio playback
 //   8 after-frame steps (OnLateUpdate)
-//   9 render
+//   9 render (a renderer that draws runs the OnBeforeDraw steps first)
 //  10 routines waiting for the end of the frame
 //  11 deferred destroys; then a requested scene load
 // Within a phase, objects run in creation order. Engine modules (physics, tweens, UI,
@@ -52,7 +52,8 @@ enum class Phase : uint8_t {
 };
 
 // An engine subsystem attached to a World: runs in the phases it asks for and hears
-// about scene loads. Created on first use by World::Module<T>() and owned by the World.
+// about scene loads. Created on first use by World::Module<T>() and owned by the World;
+// found again in O(1) (each module class gets a small number on first use).
 class WorldModule {
 public:
     virtual ~WorldModule() = default;
@@ -60,6 +61,15 @@ public:
     // Called after a scene load has destroyed the old scene and before building the new.
     virtual void OnSceneUnloaded() {}
 };
+
+namespace detail {
+int NextModuleSlot();
+template <class T>
+size_t ModuleSlot() {
+    static const size_t slot = size_t(NextModuleSlot());
+    return slot;
+}
+}  // namespace detail
 
 struct FrameTime {
     double delta = 1.0 / 60.0;  // seconds of game time since the last frame (never clamped)
@@ -130,6 +140,9 @@ public:
 
     // ---- frames
     void Frame(double dt);
+    // Runs the live components' OnBeforeDraw steps, in creation order; a renderer calls
+    // it (through RenderWorld::PrepareDraw) before it draws.
+    void RunDrawSteps();
     const FrameTime& time() const { return time_; }
     void ResetTime() { time_ = FrameTime{}; }
     InputState& input() { return input_; }
@@ -151,6 +164,11 @@ public:
     // platform by Program::SetPlatform), modules may leave work that only drawing needs,
     // such as animated bone poses, until something draws.
     bool drawsEveryFrame = true;
+    // Whether a front end plays the sound (off in headless runs, set from the platform
+    // like drawsEveryFrame). When off, nothing is handed to the mixer and work that only
+    // listening needs (the rest of a music loop) may be left undone; what the game
+    // observes of its sources (playing, time, pitch) stays exactly as it would be.
+    bool playsSound = true;
 
     // Counts reparentings (GameObject::SetParent): what a module found by walking up from
     // an object holds until it changes. GameObject::treeVersion() is the same for what
@@ -178,12 +196,14 @@ public:
     // Keeps this world building for good: nothing in it ever runs a hook (resource cache).
     void FreezeHooks() { ++buildDepth_; }
     std::vector<std::shared_ptr<RoutineState>>& routineWaiters() { return routineWaiters_; }
+    // Room for `count` more routines waiting at once (Component::ReserveRoutines).
+    void ReserveRoutineWaits(size_t count);
     std::vector<std::shared_ptr<RoutineState>>& endOfFrameWaiters() { return eofWaiters_; }
 
 private:
     friend class GameObject;
     void RunStarts();
-    void RunUpdates(bool late);
+    void RunSteps(int which);
     void RunRoutines(bool endOfFrame);
     void RunHooks(Phase p);
     void FlushDestroys();
@@ -205,7 +225,8 @@ private:
         void SetLive(uint32_t slot, bool on);
         void Compact(int which);
     };
-    StepList steps_[2];  // OnUpdate, OnLateUpdate
+    static constexpr int kStepKinds = 3;
+    StepList steps_[kStepKinds];  // OnUpdate, OnLateUpdate, OnBeforeDraw
 
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;  // creation order; null where destroyed
@@ -215,7 +236,8 @@ private:
     std::vector<Component*> componentDestroyQueue_;
     std::vector<std::shared_ptr<RoutineState>> routineWaiters_, eofWaiters_, routineScratch_;
     std::vector<std::pair<Phase, std::function<void()>>> hooks_;
-    std::vector<std::pair<std::type_index, std::unique_ptr<WorldModule>>> modules_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<WorldModule>>> modules_;  // in creation order
+    std::vector<WorldModule*> moduleBySlot_;  // by detail::ModuleSlot<T>()
     // Live components by their own class, in attach order (World::First).
     std::unordered_map<std::type_index, std::vector<Component*>> byClass_;
     void Unlist(Component& c);
@@ -261,19 +283,20 @@ inline GameObject* Instantiate(const TemplateRef& t, GameObject* parent = nullpt
 // ---------------------------------------------------------------------------------
 template <class T>
 T& World::Module() {
-    for (auto& [type, m] : modules_)
-        if (type == std::type_index(typeid(T))) return static_cast<T&>(*m);
+    const size_t slot = detail::ModuleSlot<T>();
+    if (slot < moduleBySlot_.size() && moduleBySlot_[slot]) return static_cast<T&>(*moduleBySlot_[slot]);
     auto m = std::make_unique<T>(*this);
     T& ref = *m;
     modules_.emplace_back(std::type_index(typeid(T)), std::move(m));
+    if (moduleBySlot_.size() <= slot) moduleBySlot_.resize(slot + 1, nullptr);
+    moduleBySlot_[slot] = &ref;
     return ref;
 }
 
 template <class T>
 T* World::FindModule() const {
-    for (auto& [type, m] : modules_)
-        if (type == std::type_index(typeid(T))) return static_cast<T*>(m.get());
-    return nullptr;
+    const size_t slot = detail::ModuleSlot<T>();
+    return slot < moduleBySlot_.size() ? static_cast<T*>(moduleBySlot_[slot]) : nullptr;
 }
 
 template <class T>

@@ -100,6 +100,7 @@ GLuint TextureCache::white() {
 GLuint TextureCache::Get(const TextureRef& tex) { return Get(tex.get(), tex); }
 
 GLuint TextureCache::Get(const Texture* tex, const std::shared_ptr<const void>& owner) {
+    if (tex) tex->Paint();
     if (!tex || tex->width <= 0 || tex->height <= 0 ||
         tex->pixels.size() < size_t(tex->width) * size_t(tex->height) * 4)
         return white();

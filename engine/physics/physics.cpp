@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 namespace qv {
 
@@ -58,6 +59,26 @@ void PhysicsModule::Register(Collider& c) {
     c.index_ = uint32_t(colliders_.size());
     c.bodyStamp_ = 0;  // bodies may have changed while it was away
     colliders_.push_back(&c);
+    shapes_.emplace_back();
+    made_.emplace_back();
+    MakeRoom(colliders_.size());
+}
+
+// The step's buffers grow with the colliders registered (when a crowd comes, or a pool
+// is sized ahead), not with how they happen to lie: a step allocates nothing when they
+// bunch up later.
+void PhysicsModule::MakeRoom(size_t n) {
+    if (items_.capacity() >= n) return;
+    items_.reserve(2 * n);
+    const size_t room = 8 * n + 64;
+    cells_.reserve(room);
+    sortedCells_.reserve(room);
+    size_t buckets = 64;
+    while (buckets < room) buckets <<= 1;
+    bucketStart_.reserve(buckets + 1);
+    current_.reserve(2 * n);
+    previous_.reserve(2 * n);
+    contacts_.reserve(2 * n);
 }
 
 void PhysicsModule::Unregister(Collider& c) {
@@ -65,17 +86,23 @@ void PhysicsModule::Unregister(Collider& c) {
     assert(c.index_ < colliders_.size() && colliders_[c.index_] == &c);
     Collider* last = colliders_.back();
     colliders_[c.index_] = last;
+    shapes_[c.index_] = shapes_.back();
+    made_[c.index_] = made_.back();
     last->index_ = c.index_;
     colliders_.pop_back();
+    shapes_.pop_back();
+    made_.pop_back();
     c.module_ = nullptr;
     departed_.push_back(c.creationIndex());
 }
 
-// A body that comes or goes changes the body of the colliders under it, and only theirs.
-void PhysicsModule::ForgetBodies(GameObject& root) {
-    subtree_.clear();
-    root.GetComponentsInChildren<Collider>(subtree_, true);
-    for (Collider* c : subtree_) c->bodyStamp_ = 0;
+// A body that comes or goes changes the body of the registered colliders under it, and
+// only theirs (the others register afresh, and find their body then): a look up from
+// each registered collider, cheaper than a walk of the body's subtree through every
+// component when a footballer comes or goes.
+void PhysicsModule::ForgetBodies(const GameObject& root) {
+    for (Collider* c : colliders_)
+        if (c->gameObject().IsChildOf(&root)) c->bodyStamp_ = 0;
 }
 
 void PhysicsModule::Register(RigidBody& b) {
@@ -158,34 +185,18 @@ const GameObject* PhysicsModule::CachedBody(Collider& c) {
     return c.body_;
 }
 
-// The same product as GameObject::LocalToWorld, with each parent's matrix made once a
-// step: nothing moves between the shapes of one step.
-Mat4 PhysicsModule::WorldMatrix(const GameObject& obj) {
-    const Mat4 local = Mat4::TRS(obj.localPosition, obj.localRotation, obj.localScale);
-    const GameObject* parent = obj.parent();
-    if (!parent) return local;
-    MatrixMemo& memo = matrices_[(reinterpret_cast<uintptr_t>(parent) >> 4) & (matrices_.size() - 1)];
-    if (memo.object != parent || memo.step != step_) {
-        memo.m = WorldMatrix(*parent);
-        memo.object = parent;
-        memo.step = step_;
-    }
-    return memo.m * local;
-}
-
 uint64_t PhysicsModule::CellKey(int x, int z) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(z); }
 
 void PhysicsModule::Detect() {
     const size_t n = colliders_.size();
     items_.resize(n);
-    shapes_.resize(n);
     cells_.clear();
     oversize_.clear();
     current_.clear();
-    ++step_;
-    if (matrices_.empty()) matrices_.resize(256);
     const float inv = 1.0f / cellSize_;
 
+    // Nothing below moves an object: the parents the colliders share are checked once.
+    const GameObject::StillPass still;
     for (size_t i = 0; i < n; ++i) {
         Item& it = items_[i];
         Collider* c = colliders_[i];
@@ -195,11 +206,26 @@ void PhysicsModule::Detect() {
         it.layer = uint32_t(obj.layer) & 31;
         it.body = CachedBody(*c);
         WorldShape& shape = shapes_[i];
-        MakeWorldShape(*c, WorldMatrix(obj), shape);
+        Made& made = made_[i];
+        const uint64_t stamp = obj.worldStamp();
+        float key[6] = {c->center.x, c->center.y, c->center.z, 0, 0, 0};
+        if (c->shape() == Collider::Shape::Sphere) {
+            key[3] = static_cast<const SphereCollider*>(c)->radius;
+        } else {
+            const Vec3 size = static_cast<const BoxCollider*>(c)->size;
+            key[3] = size.x, key[4] = size.y, key[5] = size.z;
+        }
+        if (made.stamp != stamp || made.cellSize != cellSize_ || std::memcmp(key, made.key, sizeof key) != 0) {
+            MakeWorldShape(*c, obj.LocalToWorld(), shape);
+            made.stamp = stamp;
+            made.cellSize = cellSize_;
+            std::memcpy(made.key, key, sizeof key);
+            made.x0 = CellCoord(shape.lo.x, inv), made.x1 = CellCoord(shape.hi.x, inv);
+            made.z0 = CellCoord(shape.lo.z, inv), made.z1 = CellCoord(shape.hi.z, inv);
+        }
         it.lo = shape.lo;
         it.hi = shape.hi;
-        const int x0 = CellCoord(it.lo.x, inv), x1 = CellCoord(it.hi.x, inv);
-        const int z0 = CellCoord(it.lo.z, inv), z1 = CellCoord(it.hi.z, inv);
+        const int x0 = made.x0, x1 = made.x1, z0 = made.z0, z1 = made.z1;
         const int64_t count = int64_t(x1 - x0 + 1) * (z1 - z0 + 1);
         if (count > kMaxCellsPerCollider || count <= 0) {
             oversize_.push_back(uint32_t(i));

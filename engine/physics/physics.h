@@ -28,16 +28,19 @@
 //   box-box tests are exact for oriented boxes; a box under a non-uniformly scaled,
 //   rotated parent is sheared in truth and is tested as the oriented box spanned by its
 //   world axes.
-// - A uniform grid of columns over the ground plane (x, z; cell size settable, 2 units
-//   by default: a footballer or two) keeps the step near-linear in the number of
-//   colliders; heights are left to the exact tests. The step reuses its buffers and
+// - A uniform grid of columns over the ground plane (x, z; cell size settable, 6 units
+//   by default: a few footballers' triggers, so each collider lies in one to four
+//   columns and a column's pairs stay few) keeps the step near-linear in the number of
+//   colliders; heights are left to the exact tests. Which pairs are found does not
+//   depend on the cell size, only what finding them costs. The step reuses its buffers and
 //   allocates nothing in steady state.
 // Costs: registering and unregistering a collider are O(1) (the list is unordered; pairs
-// are put in creation order after detection). Each step takes every collider's world
-// shape once (parents' world matrices are computed once per step and shared), keeps
-// a collider's body until the tree or a body under which it lies changes, and pairs the
-// entries of a grid cell layer by layer: two layers that do not collide are never
-// paired, however many colliders share the cell.
+// are put in creation order after detection); a body's look up from each registered
+// collider. Each step takes every collider's world shape
+// once (from the world matrix its object keeps; a collider that has not moved keeps its
+// shape and grid columns from the step before), keeps a collider's body until the tree
+// or the bodies change, and pairs the entries of a grid cell layer by layer: two layers
+// that do not collide are never paired, however many colliders share the cell.
 // Main thread only.
 #include <cstdint>
 #include <vector>
@@ -115,7 +118,7 @@ bool CollidersOverlap(const Collider& a, const Collider& b);
 // Finds contacts for one world; made on first use by World::Module<PhysicsModule>().
 class PhysicsModule final : public WorldModule {
 public:
-    static constexpr float kDefaultCellSize = 2.0f;
+    static constexpr float kDefaultCellSize = 6.0f;
 
     explicit PhysicsModule(World& w);
 
@@ -128,7 +131,7 @@ public:
     void SetLayerCollision(int layerA, int layerB, bool collide);
     bool LayersCollide(int layerA, int layerB) const;
 
-    // Edge of a grid cell in world units; takes effect at the next step. Should be about
+    // Edge of a grid cell in world units; takes effect at the next step. Best a few times
     // the size of a typical collider; values below 0.01 are raised to it.
     void SetCellSize(float size);
     float cellSize() const { return cellSize_; }
@@ -172,28 +175,31 @@ private:
         bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
         bool SameKey(const Pair& o) const { return a == o.a && b == o.b; }
     };
+    // What a collider's world shape and grid columns were made from: they are made again
+    // only when its object's world matrix or its own centre and size change.
+    struct Made {
+        uint64_t stamp = 0;  // the object's worldStamp(); 0: never made
+        float key[6] = {};   // centre, and radius or size
+        int x0 = 0, x1 = 0, z0 = 0, z1 = 0;
+        float cellSize = 0;
+    };
     struct Cell {
         uint64_t key;     // grid column (x, z)
         uint32_t item;
         uint32_t bucket;
         uint32_t layer;
     };
-    struct MatrixMemo {  // a parent's world matrix, for this step
-        const GameObject* object = nullptr;
-        uint64_t step = 0;
-        Mat4 m;
-    };
     struct Contact {
         Ref<Collider> a, b;
     };
 
+    void MakeRoom(size_t colliders);
     void Prepare();
     void Detect();
     void PairCell(uint32_t begin, uint32_t end);
     void TryPair(uint32_t i, uint32_t j);
     const GameObject* CachedBody(Collider& c);
-    void ForgetBodies(GameObject& root);
-    Mat4 WorldMatrix(const GameObject& obj);
+    void ForgetBodies(const GameObject& root);
     void Deliver();
     static void DeliverSide(Collider* self, const Ref<Collider>& other);
     static void DeliverTo(GameObject& obj, const Ref<Collider>& other);
@@ -208,13 +214,11 @@ private:
     std::vector<Collider*> colliders_;  // registered, in no particular order
     std::vector<uint64_t> departed_;    // creation indices unregistered since last step
     std::vector<const GameObject*> bodies_;  // objects with enabled bodies, sorted
-    std::vector<Collider*> subtree_;  // scratch: the colliders under a body that changed
 
     // Per-step buffers, reused.
-    uint64_t step_ = 0;
-    std::vector<MatrixMemo> matrices_;  // direct-mapped by object address
     std::vector<Item> items_;
-    std::vector<WorldShape> shapes_;
+    std::vector<WorldShape> shapes_;  // parallel to colliders_, kept from step to step
+    std::vector<Made> made_;          // the same
     std::vector<Cell> cells_, sortedCells_;
     std::vector<uint32_t> bucketStart_;
     std::vector<uint32_t> oversize_;

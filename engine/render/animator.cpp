@@ -271,7 +271,12 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
-    ApplyPendingPose();
+    // The bones show the last pose while they can be seen; an object going out of the
+    // hierarchy is not drawn, and shows its state's pose again once a step has run.
+    if (gameObject().activeInHierarchy())
+        ApplyPendingPose();
+    else
+        posePending_ = false;
     running_ = false;
     RenderWorld::Of(world()).animators.Remove(this, phaseSlot_);
     ResetParameters();
@@ -323,6 +328,13 @@ bool Animator::CheckTransitions() {
 
 void Animator::Step(float dt) {
     if (!controller_ || state_ < 0) return;
+    if (held_ && quiet_) {
+        // Held at the end of a one-shot clip with no transition to wait for: a step that
+        // does not turn the clock back finds nothing, moves nothing and fires nothing.
+        const double move = double(dt) * double(speed) * double(controller_->states()[size_t(state_)].speed);
+        if (!(move < 0)) return;
+    }
+    held_ = false;
     // Event handlers may replace the controller: keep this one alive for the step.
     AnimatorControllerRef keep = controller_;
     CheckTransitions();
@@ -342,6 +354,12 @@ void Animator::Step(float dt) {
     Apply();
     if (gen != generation_ || !running_) return;
     FireEvents(prev, next, includeFrom);
+    // At the end of a one-shot clip whose tracks are all bones (applied now, or left for
+    // drawing): every further step is the same nothing until a parameter or the state
+    // changes (which clears quiet_) or the clock would run back.
+    if (gen == generation_ && running_ && quiet_ && !loop && time_ == double(len) &&
+        bindings_[size_t(state_)].bonesOnly)
+        held_ = true;
 }
 
 float Animator::ClipTime() const {

@@ -25,8 +25,11 @@
 // bones of skinned bodies under the animator are a pose that only drawing reads: in a
 // world that does not draw every frame (headless runs) their curves are applied only
 // when something draws (RenderWorld::PrepareDraw), when the state changes and when the
-// animator stops, never in between; a one-shot clip that has reached its end applies
-// its bones' pose once and then nothing. Every other curve (activations, custom
+// animator stops on an object that stays active, never in between; a one-shot clip
+// that has reached its end applies its bones' pose once and then nothing, and its
+// steps cost a test of two flags (the crowd lying on the pitch after its falls). An
+// object going inactive keeps its bones as they are (it is not drawn) and shows its
+// state's pose again once a step has run. Every other curve (activations, custom
 // properties, transforms of anything else, such as UI scales that hit tests read) is
 // applied at every step, as the game observes it.
 #include <cstdint>
@@ -208,6 +211,7 @@ private:
     uint32_t generation_ = 0;  // bumped by every state change (event handlers may switch)
     std::vector<StateBinding> bindings_;  // per state of the controller, resolved on entry
     bool quiet_ = false;        // no transition can fire until a parameter or the state changes
+    bool held_ = false;         // at the end of a one-shot clip: steps change nothing (Step)
     bool posePending_ = false;  // the bones' pose of the last step is not applied yet
     bool bonesApplied_ = false;  // the bones show the pose at bonesTime_ of this state
     float bonesTime_ = 0;

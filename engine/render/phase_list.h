@@ -10,8 +10,8 @@
 // Costs: each component keeps a PhaseSlot, the position of its entry, which the list
 // keeps up to date, so removal is O(1). Adding is O(1); a component that comes back
 // (an older one added after newer ones, as pooled copies are) is put back in order at
-// the next tidy by a binary search and a move of the entries after it, never by a sort
-// of the whole list.
+// the next tidy: a few by a binary search and a move of the entries after each, many (in
+// a list nobody walks, which is tidied only when it fills up) by one sort in place.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -33,7 +33,10 @@ public:
         // renderers of a headless run) at its live size instead of growing for ever.
         if (items_.size() == items_.capacity()) Tidy();
         const uint64_t order = c->creationIndex();
-        if (!items_.empty() && items_.back().order > order) unordered_ = true;
+        if (!items_.empty() && items_.back().order > order) {
+            unordered_ = true;
+            ++late_;
+        }
         slot.index = uint32_t(items_.size());
         items_.push_back({order, c, &slot});
     }
@@ -43,6 +46,7 @@ public:
         slot.index = PhaseSlot::kNone;
         ++removed_;
     }
+    void Reserve(size_t n) { items_.reserve(n); }
     template <class F>
     void ForEach(F&& f) {
         Tidy();
@@ -96,21 +100,31 @@ private:
             removed_ = 0;
         }
         if (unordered_) {
-            // Entries before the first out-of-order one are sorted; each later entry is
-            // moved back to its place among those before it (creation indices are unique).
-            for (size_t i = 1; i < items_.size(); ++i) {
-                if (items_[i - 1].order < items_[i].order) continue;
-                auto at = std::upper_bound(items_.begin(), items_.begin() + long(i), items_[i].order,
-                                           [](uint64_t o, const Entry& e) { return o < e.order; });
-                first = std::min(first, size_t(at - items_.begin()));
-                std::rotate(at, items_.begin() + long(i), items_.begin() + long(i) + 1);
+            // Entries before the first out-of-order one are sorted. A few later ones are
+            // each moved back to their place among those before them; many (a list that
+            // nobody walks, tidied only when it fills up) are sorted all at once, in place.
+            // Creation indices are unique, so either way gives the one order.
+            if (late_ > kFewLate) {
+                std::sort(items_.begin(), items_.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
+                first = 0;
+            } else {
+                for (size_t i = 1; i < items_.size(); ++i) {
+                    if (items_[i - 1].order < items_[i].order) continue;
+                    auto at = std::upper_bound(items_.begin(), items_.begin() + long(i), items_[i].order,
+                                               [](uint64_t o, const Entry& e) { return o < e.order; });
+                    first = std::min(first, size_t(at - items_.begin()));
+                    std::rotate(at, items_.begin() + long(i), items_.begin() + long(i) + 1);
+                }
             }
             unordered_ = false;
+            late_ = 0;
         }
         for (size_t i = first; i < items_.size(); ++i) items_[i].slot->index = uint32_t(i);
     }
+    static constexpr size_t kFewLate = 16;  // out-of-order entries put back one by one
     std::vector<Entry> items_;
     uint32_t removed_ = 0;
+    uint32_t late_ = 0;  // entries added out of order since the last tidy (at most)
     bool unordered_ = false;
     int iterating_ = 0;
 };

@@ -15,6 +15,7 @@ void RenderWorld::RunPhase(Phase p) {
 
 void RenderWorld::PrepareDraw() {
     animators.ForEach([](Animator& a) { a.ApplyPendingPose(); });
+    world_.RunDrawSteps();
 }
 
 }  // namespace qv

@@ -31,7 +31,8 @@ public:
 
     void RunPhase(Phase p) override;
     // Brings everything that drawing reads up to date (the bones' poses animators left
-    // for drawing); a renderer calls it before it draws a frame.
+    // for drawing, then the components' OnBeforeDraw steps); a renderer calls it before
+    // it draws a frame.
     void PrepareDraw();
 
 private:

@@ -1,10 +1,17 @@
 #pragma once
-// Textures and sprites: pictures made in code at start-up (content/), shared by the
-// renderers, the UI and the resources. A texture is CPU-side RGBA8 pixels, rows from the
-// bottom; front ends upload it on first use and again whenever `version` changes.
+// Textures and sprites: pictures made in code (content/), shared by the renderers, the
+// UI and the resources. A texture is CPU-side RGBA8 pixels, rows from the bottom; front
+// ends upload it on first use and again whenever `version` changes.
+//
+// Painted on first use: a picture made in code may set its size and leave its painting
+// in `painter` instead of painting at once. The painting runs once, the first time the
+// pixels are needed (a front end's upload, GetPixel, SetPixel, Paint()), so a run that
+// never draws a picture (a headless one, or the store's icons while the store stays
+// shut) neither paints it nor holds its pixels. Its size is known all along.
 // A sprite is a rectangle of a texture with a pivot, a size in world units and an
 // optional 9-slice border (in pixels) for UI images.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +36,13 @@ struct Texture {
     }
     void SetPixel(int x, int y, Color c);
     Color GetPixel(int x, int y) const;
+
+    // The painting still to do (see above): called with this texture, it fills the
+    // pixels (Resize, SetPixel); width and height are set beside it.
+    std::function<void(Texture&)> painter;
+    // Runs a pending painting (once); the pixels are there afterwards.
+    void Paint() const;
+    bool painted() const { return !painter; }
 };
 using TextureRef = std::shared_ptr<Texture>;
 

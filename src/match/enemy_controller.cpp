@@ -4,6 +4,7 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "match/chaser.h"
 #include "match/footballer.h"
 #include "match/match_state.h"
 #include "util/object_pool.h"
@@ -15,6 +16,11 @@ void EnemyController::OnCreate() {
     if (!Required(*this, "EnemyController", enemyPool, "enemyPool").firstPrefab())
         WiringFailed(*this, "EnemyController", "enemyPool has no template");
     state_ = &Needed<MatchState>(*this, "EnemyController", "MatchState");
+    ReserveFalls(enemyPool->noOfPreloadObjects);
+}
+
+void EnemyController::ReserveFalls(int opponents) {
+    ReserveRoutines(opponents, [this] { return DisableLater(nullptr); });
 }
 
 void EnemyController::OnUpdate() {
@@ -32,8 +38,9 @@ void EnemyController::SpawnEnemy() {
             enemy->SetPosition(at->position());
     ++currentEnemy;
     currentInterval = 0;
-    // Its trigger was switched off when it fell (see Die).
+    // Its trigger and its chase were switched off when it fell (see Die).
     if (auto* trigger = enemy->GetComponentInChildren<qv::Collider>(true)) trigger->SetEnabled(true);
+    if (auto* chase = enemy->GetComponent<Chaser>()) chase->SetEnabled(true);
     enemy->SetActive(true);
 }
 
@@ -42,6 +49,8 @@ void EnemyController::Die(Footballer& opponent) {
     // No contact rule acts on a fallen opponent, on either side: his trigger goes off, so
     // the crowd lying on the pitch costs the contact search nothing.
     if (auto* trigger = opponent.gameObject().GetComponentInChildren<qv::Collider>()) trigger->SetEnabled(false);
+    // A fallen opponent chases no more: off the per-frame steps until it comes again.
+    if (auto* chase = opponent.gameObject().GetComponent<Chaser>()) chase->SetEnabled(false);
     opponent.OnFell.Raise(nextFall);
     nextFall = nextFall == 4 ? 1 : nextFall + 1;
     if (isActiveAndEnabled()) StartRoutine(DisableLater(qv::Ref<qv::GameObject>(opponent.gameObject())));

@@ -44,6 +44,10 @@ public:
     // Makes an opponent fall: announced with the next fall animation, back to the pool
     // after def.fallSeconds.
     void Die(Footballer& opponent);
+    // Room for `opponents` more falls under way at once, made ahead (when created, for
+    // the pool's preload; a scene sized for a crowd asks for more where it sizes its pool),
+    // so that a fall allocates nothing.
+    void ReserveFalls(int opponents);
 
 private:
     void SpawnEnemy();

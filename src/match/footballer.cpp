@@ -14,6 +14,11 @@
 
 namespace game {
 
+namespace {
+// Built with the program, not at the first pick-up: a pick-up allocates nothing.
+const std::string kCoinsKey = keys::kCoins;
+}  // namespace
+
 void Footballer::OnCreate() { rules_ = &Needed<ContactRules>(*this, "Footballer", "ContactRules"); }
 
 void Footballer::OnContactBegin(qv::Collider& other) { rules_->Resolve(*this, other); }
@@ -46,8 +51,7 @@ void ContactRules::Resolve(Footballer& self, qv::Collider& other) {
     if (o.layer == layers::kCoin && !self.isOpponent) {
         o.SetActive(false);
         if (CoinView* coin = o.GetComponent<CoinView>()) coins_->Deactivate(*coin);
-        static const std::string kCoins = keys::kCoins;  // built once: a pick-up allocates nothing
-        wallet_->GiveProduct(kCoins, def.coinsPerPickup);
+        wallet_->GiveProduct(kCoinsKey, def.coinsPerPickup);
         OnCoinTaken.Raise(self);
     }
 }

@@ -7,6 +7,8 @@ namespace game::steering {
 float Share(float perStep, float dt) {
     if (perStep >= 1) return 1;
     if (perStep <= 0 || !(dt > 0)) return 0;
+    // At the tuned step the power below is 1 - perStep itself: no need to take it.
+    if (dt == kStep) return perStep;
     // In double: at dt == kStep the power is 1 - perStep itself (exact, as perStep is a
     // float), so the share comes back as perStep bit for bit.
     double keep = std::pow(1.0 - double(perStep), double(dt) / double(kStep));

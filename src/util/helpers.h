@@ -3,9 +3,8 @@
 // switch it off when its particles are done or set the frame rate; a singleton base; a
 // list that reports its changes; and static helpers for angles, percentages, colours,
 // random picks, look rotations, transparent materials and UI hit tests.
-// Only XRotation is driven by other game code (the player's view spins the ball with it);
-// the scene places YRotation on the coins. The rest is offered for content the game's
-// scene does not place.
+// Only XRotation is driven by other game code (the player's view spins the ball with it).
+// The rest is offered for content the game's scene does not place.
 #include <stdexcept>
 #include <string>
 #include <string_view>

@@ -16,6 +16,7 @@
 #include "match/match_state.h"
 #include "match/player_controller.h"
 #include "util/helpers.h"
+#include "util/object_pool.h"
 
 namespace game {
 
@@ -84,6 +85,9 @@ void FootballerView::OnCreate() {
 void FootballerView::OnEnable() {
     anim->gameObject().SetActive(true);
     anim->speed = 1;
+    // An opponent wears the scene's costume from its first activation (a pool sized ahead
+    // activates its copies once outside the frames), so its start makes no material.
+    if (footballer_->isOpponent) world().First<OpponentLooks>()->Dress(*this);
 }
 
 void FootballerView::OnStart() {
@@ -135,6 +139,11 @@ void OpponentLooks::OnStart() {
         if (body->materialCount() > 1)
             if (const auto& m = body->sharedMaterials()[1]) playerShirt = m->name;
     SetCostume(playerShirt);
+    // The copies made so far wear it now, not when they first run onto the pitch.
+    if (const ObjectPool* pool = world().First<EnemyController>()->enemyPool.get())
+        for (const qv::Ref<qv::GameObject>& copy : pool->list)
+            if (qv::GameObject* o = copy.get())
+                if (FootballerView* view = o->GetComponent<FootballerView>()) Dress(*view);
 }
 
 void OpponentLooks::SetCostume(const std::string& playerShirt) {
@@ -150,11 +159,16 @@ void OpponentLooks::SetCostume(const std::string& playerShirt) {
 }
 
 void OpponentLooks::Dress(FootballerView& opponent) const {
+    if (opponent.dressed_ && opponent.dressedShirt_ == currentCostume.shirt && opponent.dressedPant_ == currentCostume.pant)
+        return;
     std::vector<qv::MaterialRef> mats = opponent.bodyMeshRenderer->materials();
     if (mats.size() < 5) return;
     if (currentCostume.shirt) mats[1] = currentCostume.shirt;
     if (currentCostume.pant) mats[3] = currentCostume.pant;
     opponent.bodyMeshRenderer->SetMaterials(mats);
+    opponent.dressed_ = true;
+    opponent.dressedShirt_ = currentCostume.shirt;
+    opponent.dressedPant_ = currentCostume.pant;
 }
 
 void OpponentLooks::GiveLooks(FootballerView& opponent) const {

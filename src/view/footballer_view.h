@@ -57,10 +57,15 @@ public:
     void OnUpdate() override;
 
 private:
+    friend class OpponentLooks;
     qv::Routine SlowDownBall();
     bool still_ = false;  // held still for a pause
     qv::Ref<Footballer> footballer_;
     qv::Ref<MatchState> state_;
+    // Opponents: the costume it was dressed in (OpponentLooks::Dress), its shirt and
+    // trousers as the scene's costume holds them.
+    bool dressed_ = false;
+    qv::MaterialRef dressedShirt_, dressedPant_;
 };
 
 // Dresses a footballer in the selected items: the five body slots (a kind without a
@@ -90,13 +95,16 @@ public:
     EnemyCostume currentCostume;
 
     void OnCreate() override;
-    // Chooses the scene's costume once the player is dressed.
+    // Chooses the scene's costume once the player is dressed, and dresses the opponents'
+    // pool in it.
     void OnStart() override;
     // Chooses currentCostume among the costumes whose shirt is not `playerShirt` (the name
     // of the material the player's shirt slot wears), among them all when none differs.
     void SetCostume(const std::string& playerShirt);
     // Gives an opponent the costume: slots 0, 2 and 4 keep its own copies (slot 0 carries
-    // its skin colour), shirt and trousers become the scene's costume.
+    // its skin colour), shirt and trousers become the scene's costume. Once per costume:
+    // the pool's copies are dressed when the costume is chosen and the ones made later
+    // when they first come, so a spawn makes no material.
     void Dress(FootballerView& opponent) const;
     // A fresh opponent's random hair and skin.
     void GiveLooks(FootballerView& opponent) const;

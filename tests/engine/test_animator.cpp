@@ -335,6 +335,55 @@ TEST_CASE("animator: in a world that does not draw every frame, bones wait for d
     }
 }
 
+TEST_CASE("animator: a one-shot clip held at its end leaves it on a parameter and runs back at a negative speed") {
+    // The fall moves only a bone and fires its event at its end; then it holds.
+    auto run = Clip("run", 1, true);
+    run->AddCurve("Bone", AnimProperty::PositionX, {{0, 0}, {1, 10}});
+    auto fall = Clip("fall", 0.5f);
+    fall->AddCurve("Bone", AnimProperty::PositionX, {{0, 0}, {0.5f, -4}});
+    fall->events.push_back({0.5f, "Tick", {}});
+    auto ctrl = std::make_shared<AnimatorController>("rig");
+    ctrl->AddParameter("down", AnimatorParamType::Trigger);
+    ctrl->AddParameter("up", AnimatorParamType::Trigger);
+    int running = ctrl->AddState("run", run);
+    int down = ctrl->AddState("fall", fall);
+    ctrl->AddAnyStateTransition(down).WhenTrigger("down");
+    ctrl->AddTransition(down, running).WhenTrigger("up");
+
+    for (bool draws : {true, false}) {
+        CAPTURE(draws);
+        World w;
+        w.drawsEveryFrame = draws;
+        GameObject* root = w.CreateObject("rig");
+        GameObject* bone = w.CreateObject("Bone", root);
+        root->AddComponent<SkinnedMeshRenderer>().bones.emplace_back(bone);
+        auto& an = root->AddComponent<Animator>(ctrl);
+        auto& rx = root->AddComponent<Receiver>();
+        w.Frame(0.1);
+        an.SetTrigger("down");
+        for (int i = 0; i < 10; ++i) w.Frame(0.1);  // the fall, then held at its end
+        CHECK(an.IsInState("fall"));
+        CHECK(an.stateTime() == doctest::Approx(0.5f));
+        CHECK(rx.calls == std::vector<std::string>{"Tick"});
+        RenderWorld::Of(w).PrepareDraw();
+        CHECK(bone->localPosition.x == doctest::Approx(-4));
+
+        an.SetTrigger("up");
+        w.Frame(0.1);
+        CHECK(an.IsInState("run"));
+        CHECK(an.stateTime() == doctest::Approx(0.1f));
+
+        an.SetTrigger("down");
+        for (int i = 0; i < 10; ++i) w.Frame(0.1);
+        CHECK(rx.calls == std::vector<std::string>{"Tick", "Tick"});
+        an.speed = -1;
+        w.Frame(0.1);
+        CHECK(an.stateTime() == doctest::Approx(0.4f));
+        RenderWorld::Of(w).PrepareDraw();
+        CHECK(bone->localPosition.x == doctest::Approx(-3.2f));
+    }
+}
+
 TEST_CASE("animator: a curve read at a time that is not a number holds its first key") {
     AnimationCurve c;
     c.keys = {{0, 1}, {1, 2}, {2, 3}};

@@ -145,6 +145,36 @@ TEST_CASE("audio: a source advances by game time x pitch and stops at the clip e
     CHECK_FALSE(empty.isPlaying());
 }
 
+TEST_CASE("audio: a source played while off counts from when it comes on; without sound only the voices go") {
+    for (bool sound : {true, false}) {
+        CAPTURE(sound);
+        Scene s;
+        s.w.playsSound = sound;
+        auto& src = s.Source(Constant(0.1f, 1.0f));
+        auto& quiet = s.Source(Constant(0.1f, 1.0f));  // never played: costs nothing, stays at 0
+        s.w.Frame(0.1);
+        src.gameObject().SetActive(false);
+        src.Play();  // off: held at the start
+        s.w.Frame(0.1);
+        CHECK(src.isPlaying());
+        CHECK(src.time() == 0.f);
+        src.gameObject().SetActive(true);  // not playOnAwake: goes on from where it stood
+        s.w.Frame(0.25);
+        CHECK(src.time() == doctest::Approx(0.25f));
+        CHECK_FALSE(quiet.isPlaying());
+        CHECK(quiet.time() == 0.f);
+        // With sound the mixer hears the source (after its fade-in); without, nothing.
+        s.Pull(1024);
+        const float heard = Peak(s.Pull(256));
+        if (sound)
+            CHECK(heard > 0.05f);
+        else
+            CHECK(heard == 0.f);
+        for (int i = 0; i < 8; ++i) s.w.Frame(0.1);
+        CHECK_FALSE(src.isPlaying());  // over at 1 s, either way
+    }
+}
+
 TEST_CASE("audio: the mixer sums playing sources with their volumes, after a fade-in") {
     Scene s;
     auto& a = s.Source(Constant(0.25f, 1));
@@ -442,6 +472,7 @@ TEST_CASE("audio: the game thread publishes while the audio thread renders") {
 TEST_CASE("audio: synthesis makes clean, repeatable clips") {
     using namespace synth;
     AudioClipRef tone = Tone("beep", 440, 0.5f, 0.8f);
+    tone->Synthesise();
     CHECK(tone->sampleRate == 48000);
     CHECK(tone->channels == 1);
     CHECK(tone->length() == doctest::Approx(0.5f));
@@ -459,16 +490,20 @@ TEST_CASE("audio: synthesis makes clean, repeatable clips") {
     CHECK(std::fabs(tone->samples.back()) < 0.01f);
 
     AudioClipRef sweep = Sweep("whoosh", 200, 800, 1.f);
+    sweep->Synthesise();
     int early = 0, late = 0;
     for (size_t i = 1; i < sweep->samples.size(); ++i)
         if ((sweep->samples[i - 1] < 0) != (sweep->samples[i] < 0)) (i < 24000 ? early : late)++;
     CHECK(late > early * 15 / 10);
 
     AudioClipRef n1 = Noise("hit", 0.1f, 0.5f, {}, 9), n2 = Noise("hit", 0.1f, 0.5f, {}, 9);
+    AudioClipRef n3 = Noise("hit", 0.1f, 0.5f, {}, 10);
+    for (const AudioClipRef& n : {n1, n2, n3}) n->Synthesise();
     CHECK(n1->samples == n2->samples);
-    CHECK(Noise("hit", 0.1f, 0.5f, {}, 10)->samples != n1->samples);
+    CHECK(n3->samples != n1->samples);
 
     AudioClipRef chord = Chord("win", {261.6f, 329.6f, 392.f}, 0.3f, 0.9f);
+    chord->Synthesise();
     float chordPeak = 0;
     for (float v : chord->samples) chordPeak = std::max(chordPeak, std::fabs(v));
     CHECK(chordPeak <= 0.9f + 1e-4f);
@@ -481,4 +516,40 @@ TEST_CASE("audio: synthesis makes clean, repeatable clips") {
     CHECK(tune.length() == doctest::Approx(0.15f));
     CHECK(tune.samples[100] == 0.f);
     CHECK(tune.samples[2400 + 100] == doctest::Approx(0.25f));
+}
+
+TEST_CASE("audio: synthesised clips are made on first use, their length known before and the same after") {
+    using namespace synth;
+    // Each made twice: one left to be made by its first use (through a Concat or a
+    // MixInto taking it in), one made at once; both must come out sample for sample equal.
+    auto make = [] {
+        auto mixed = std::make_shared<AudioClip>(*Tone("base", 330, 0.1f, 0.4f, Wave::Square));
+        MixInto(*mixed, *Noise("air", 0.2f, 0.1f, {}, 3), 0.05f);  // reaches past the base
+        AudioClipRef parts = Concat("parts", {Sweep("up", 300, 600, 0.07f, 0.3f, Wave::Saw),
+                                              Chord("top", {440.f, 550.f}, 0.12f, 0.5f, Wave::Triangle)});
+        return std::pair<std::shared_ptr<AudioClip>, AudioClipRef>(mixed, parts);
+    };
+    auto [lazyMix, lazyParts] = make();
+    CHECK(lazyMix->samples.empty());
+    CHECK(lazyParts->samples.empty());
+    CHECK(lazyMix->frames() == int(size_t(0.25f * 48000)));
+    CHECK(lazyParts->frames() == int(size_t(0.07f * 48000)) + int(size_t(0.12f * 48000)));
+    const int mixFrames = lazyMix->frames(), partFrames = lazyParts->frames();
+    lazyMix->Synthesise();
+    lazyParts->Synthesise();
+    CHECK(lazyMix->frames() == mixFrames);
+    CHECK(lazyParts->frames() == partFrames);
+    CHECK(lazyMix->samples.size() == size_t(mixFrames));
+    // Made again: a second Synthesise changes nothing, and a mix into a clip already made
+    // gives the same samples as the one that waited.
+    const std::vector<float> once = lazyMix->samples;
+    lazyMix->Synthesise();
+    CHECK(lazyMix->samples == once);
+    auto eager = std::make_shared<AudioClip>(*Tone("base", 330, 0.1f, 0.4f, Wave::Square));
+    eager->Synthesise();
+    MixInto(*eager, *Noise("air", 0.2f, 0.1f, {}, 3), 0.05f);
+    CHECK(eager->samples == once);
+    auto [lazyMix2, lazyParts2] = make();
+    lazyParts2->Synthesise();
+    CHECK(lazyParts2->samples == lazyParts->samples);
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "engine/core/program.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/render/render_world.h"
 #include "engine/routine/routine.h"
 
 using namespace qv;
@@ -336,6 +339,136 @@ TEST_CASE("core: transforms: parents, world values and look rotations (left-hand
     c->SetParent(nullptr, true);
     CHECK(c->position().x == doctest::Approx(11));
     CHECK(p->children().empty());
+}
+
+TEST_CASE("core: world values follow every change of the local values up the parents, exactly") {
+    // A chain root > mid > leaf: after each change, read in any order, the world values
+    // are the very products of the local values (not approximately: bit for bit).
+    World w;
+    GameObject* root = w.CreateObject("root");
+    GameObject* mid = w.CreateObject("mid", root);
+    GameObject* leaf = w.CreateObject("leaf", mid);
+    GameObject* other = w.CreateObject("other");
+    root->localPosition = {1, 2, 3};
+    mid->localRotation = Quat::Euler(10, 20, 30);
+    leaf->localPosition = {0, 0.5f, 2};
+    auto local = [](const GameObject* o) { return Mat4::TRS(o->localPosition, o->localRotation, o->localScale); };
+    std::function<Mat4(const GameObject*)> expectedMatrix = [&](const GameObject* o) {
+        return o->parent() ? expectedMatrix(o->parent()) * local(o) : local(o);
+    };
+    auto same = [](const Mat4& a, const Mat4& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"nothing", [] {}},
+        {"the root's field", [&] { root->localPosition.x = 5; }},
+        {"the middle's rotation", [&] { mid->localRotation = Quat::Euler(0, 90, 0); }},
+        {"the root's scale", [&] { root->localScale = {2, 1, 0.5f}; }},
+        {"the leaf's own field", [&] { leaf->localPosition.z = -1; }},
+        {"a new parent", [&] { leaf->SetParent(other, false); }},
+        {"the new parent's rotation", [&] { other->localRotation = Quat::Euler(0, 0, 45); }},
+        {"back under the middle", [&] { leaf->SetParent(mid, false); }},
+        {"a set world position", [&] { mid->SetPosition({-3, 0, 7}); }},
+        {"a set world rotation", [&] { mid->SetRotation(Quat::Euler(5, 5, 5)); }},
+    };
+    for (const auto& entry : changes) {
+        const char* what = entry.first;  // a plain name, not a binding: CAPTURE takes it in a lambda
+        const std::function<void()>& change = entry.second;
+        CAPTURE(what);
+        (void)leaf->position();  // a read before the change is not kept after it
+        (void)leaf->rotation();
+        {
+            // Nor one in a still pass (nested too): what a pass checked counts only in it.
+            const GameObject::StillPass still;
+            const GameObject::StillPass inner;
+            (void)leaf->LocalToWorld();
+        }
+        change();
+        CHECK(same(leaf->LocalToWorld(), expectedMatrix(leaf)));
+        {
+            // In a pass opened after the change: the same values, read once or again.
+            const GameObject::StillPass still;
+            CHECK(same(leaf->LocalToWorld(), expectedMatrix(leaf)));
+            CHECK(same(leaf->LocalToWorld(), expectedMatrix(leaf)));
+            CHECK(same(mid->LocalToWorld(), expectedMatrix(mid)));
+        }
+        const Mat4 m = leaf->LocalToWorld();
+        CHECK(same(leaf->WorldToLocal(), m.Inverse()));
+        const Vec3 p = leaf->position(), q = expectedMatrix(leaf->parent()).MultiplyPoint3x4(leaf->localPosition);
+        CHECK(std::memcmp(&p, &q, sizeof p) == 0);
+        const Quat r = leaf->rotation();
+        const Quat parentR = leaf->parent()->parent() ? (root->localRotation * mid->localRotation).Normalized()
+                                                      : leaf->parent()->localRotation;
+        const Quat expected = (parentR * leaf->localRotation).Normalized();
+        CHECK(std::memcmp(&r, &expected, sizeof r) == 0);
+        // A world position set under the chain lands there.
+        GameObject* probe = w.CreateObject("probe", leaf);
+        probe->SetPosition({4, 4, 4});
+        CHECK((probe->position() - Vec3(4, 4, 4)).Length() < 1e-4f);
+        w.Destroy(probe);
+        w.Frame(0.1);
+    }
+}
+
+TEST_CASE("core: a component is found by its own class or one it derives from, the first in attach order") {
+    struct Base : Component {
+        int id = 0;
+    };
+    struct Derived : Base {};
+    struct Sealed final : Base {};
+    struct Other : Component {};
+    World w;
+    GameObject* o = w.CreateObject("o");
+    o->AddComponent<Other>();
+    o->AddComponent<Derived>().id = 1;
+    o->AddComponent<Base>().id = 2;
+    o->AddComponent<Sealed>().id = 3;
+    o->AddComponent<Derived>().id = 4;
+    CHECK(o->GetComponent<Base>()->id == 1);  // a Derived comes before the Base
+    CHECK(o->GetComponent<Derived>()->id == 1);
+    CHECK(o->GetComponent<Sealed>()->id == 3);
+    CHECK(o->GetComponent<const Sealed>()->id == 3);
+    CHECK(o->GetComponent<const Derived>()->id == 1);
+    CHECK(o->GetComponent<Other>() == o->components()[0].get());
+    GameObject* bare = w.CreateObject("bare");
+    bare->AddComponent<Base>();
+    CHECK(bare->GetComponent<Sealed>() == nullptr);
+    CHECK(bare->GetComponent<Derived>() == nullptr);
+    CHECK(bare->GetComponent<Base>() != nullptr);
+}
+
+TEST_CASE("core: before-draw steps run when a frame is drawn, for live started components in creation order") {
+    World w;
+    std::vector<std::string> drawn;
+    struct Look : Component {
+        std::vector<std::string>* out = nullptr;
+        std::string id;
+        void OnBeforeDraw() override { out->push_back(id); }
+    };
+    auto add = [&](GameObject* o, const char* id) -> Look& {
+        auto& l = o->AddComponent<Look>();
+        l.out = &drawn;
+        l.id = id;
+        return l;
+    };
+    GameObject* a = w.CreateObject("a");
+    GameObject* b = w.CreateObject("b");
+    add(a, "a1");
+    Look& b1 = add(b, "b1");
+    add(a, "a2");
+    w.Frame(0.1);
+    w.Frame(0.1);
+    CHECK(drawn.empty());  // frames alone draw nothing
+    RenderWorld::Of(w).PrepareDraw();
+    CHECK(drawn == std::vector<std::string>{"a1", "b1", "a2"});
+    drawn.clear();
+    b1.SetEnabled(false);
+    add(b, "b2");  // not started yet
+    RenderWorld::Of(w).PrepareDraw();
+    CHECK(drawn == std::vector<std::string>{"a1", "a2"});
+    drawn.clear();
+    a->SetActive(false);
+    w.Frame(0.1);
+    RenderWorld::Of(w).PrepareDraw();
+    CHECK(drawn == std::vector<std::string>{"b2"});
 }
 
 TEST_CASE("core: RotateTowards turns by at most the limit about the axis of the two, opposite ground vectors on the ground") {

@@ -401,7 +401,7 @@ TEST_CASE("physics: a crowd in one cell pairs only colliding layers, in creation
     // layer 8: only target-chaser pairs may begin, each once, whatever the pile's size.
     std::vector<GameObject*> chasers;
     for (int i = 0; i < 20; ++i) {
-        GameObject* o = Body(Sphere(w, "c" + std::to_string(i), {0.01f * float(i), 0, 0}, 0.5f));
+        GameObject* o = Body(Sphere(w, std::string("c").append(std::to_string(i)), {0.01f * float(i), 0, 0}, 0.5f));
         o->layer = 9;
         chasers.push_back(o);
     }
@@ -416,8 +416,8 @@ TEST_CASE("physics: a crowd in one cell pairs only colliding layers, in creation
     physics.Step();
     std::vector<std::string> expected;
     for (int i : {0, 3, 11, 17}) {
-        expected.push_back("c" + std::to_string(i) + "<t");
-        expected.push_back("t<c" + std::to_string(i));
+        expected.push_back(std::string("c").append(std::to_string(i)).append("<t"));
+        expected.push_back(std::string("t<c").append(std::to_string(i)));
     }
     CHECK(g_heard == expected);
     CHECK(physics.overlapCount() == 20);

@@ -94,6 +94,10 @@ TEST_CASE("sound effects: present, audible, unclipped and short") {
         CAPTURE(name);
         REQUIRE(clip);
         CHECK(clip->channels == 1);
+        // Made on first use: the length it promised beforehand is the length it has.
+        const int promised = clip->frames();
+        clip->Synthesise();
+        CHECK(clip->frames() == promised);
         CHECK(Peak(clip->samples) < 0.95f);
         CHECK(Rms(clip->samples) > 0.05f);  // audible on a phone speaker
         CHECK(clip->length() > 0.03f);
@@ -155,6 +159,10 @@ TEST_CASE("the loops' openings: the first bars of the whole loop, a loop by them
         const std::string loopName = k.name;
         CAPTURE(loopName);
         const qv::AudioClip& opening = *openings[i];
+        // Made when first heard: its length is known before, and kept.
+        const int promised = opening.frames();
+        opening.Synthesise();
+        CHECK(opening.frames() == promised);
         const qv::AudioClip& whole = *content::WholeLoop(k.which);
         CHECK(opening.channels == 2);
         CHECK(opening.sampleRate == whole.sampleRate);

@@ -29,6 +29,7 @@ public:
     void Quit() override { ++quitRequests_; }
     bool CaptureScreen(std::vector<uint8_t>& rgb, int& width, int& height) override;
     bool drawsEveryFrame() const override { return false; }
+    bool playsSound() const override { return false; }
 
     // Every address opened since the program started, oldest first.
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
