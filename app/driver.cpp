@@ -6,6 +6,7 @@
 
 #include "app/recorder.h"
 #include "app/registry.h"
+#include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/program.h"
 #include "engine/core/random.h"
@@ -129,25 +130,51 @@ private:
         return target;
     }
 
+    // Whether the pointer is down once the events queued so far have been applied.
+    bool HeldAfterQueue() {
+        qv::InputState& input = world().input();
+        bool held = input.pointerHeld();
+        for (const qv::InputEvent& e : input.queued())
+            if (e.kind == qv::InputEvent::PointerDown) held = true;
+            else if (e.kind == qv::InputEvent::PointerUp) held = false;
+        return held;
+    }
+
     void Tap(const Command& c) {
         qv::Vec2 centre, size;
         qv::GameObject* target = Element(c, c.name, centre, size);
+        // No finger reaches past the screen's edge.
+        if (centre.x < 0 || centre.y < 0 || centre.x >= float(world().screenWidth) ||
+            centre.y >= float(world().screenHeight))
+            Fail(c, "tap " + c.name + ": its centre is off the screen");
         qv::GameObject* top = qv::UI::RaycastTop(centre);
         if (!top) Fail(c, "tap " + c.name + ": nothing at its centre takes the pointer");
         if (!top->IsChildOf(target)) Fail(c, "tap " + c.name + ": covered by " + PathOf(top));
+        // There is one finger: whatever holds the pointer (the joystick under `steer`, the
+        // autopilot, a `pointer down`) lets go in the frame the tap presses, and the
+        // autopilot takes the joystick again after the tap.
+        const bool autopilot = botOn_ && registry::Autopilot();
+        if (autopilot) registry::Autopilot()(false);
+        steering_ = false;
+        if (HeldAfterQueue()) world().input().QueuePointerUp();
         world().input().QueuePointerDown(centre);
         Frame();
         world().input().QueuePointerUp(centre);
         Frame();
+        if (autopilot) registry::Autopilot()(true);
     }
 
     void Steer(const Command& c) {
         qv::Vec2 centre, size;
-        Element(c, "Joystick", centre, size);
-        if (!steering_) {
+        qv::GameObject* stick = Element(c, "Joystick", centre, size);
+        // Pressed again when the finger is not on this joystick: never pressed, lifted by
+        // a tap, or the scene was loaded again under it (a replay, a revive).
+        if (!steering_ || steerStick_.get() != stick || !HeldAfterQueue()) {
+            if (HeldAfterQueue()) world().input().QueuePointerUp();
             world().input().QueuePointerDown(centre);
             Frame();
             steering_ = true;
+            steerStick_ = stick;
         }
         steerAt_ = {centre.x + c.point.x * size.x * 0.5f, centre.y + c.point.y * size.y * 0.5f};
         world().input().QueuePointerMove(steerAt_);
@@ -212,6 +239,7 @@ private:
             case Command::Bot:
                 if (!registry::Autopilot()) Fail(c, "bot: not available yet");
                 registry::Autopilot()(c.on);
+                botOn_ = c.on;
                 break;
             case Command::Key: world().input().QueueKey(c.key); break;
             case Command::Plugin: {
@@ -324,7 +352,9 @@ private:
     std::map<std::string, qv::Json> vars_;
     std::vector<std::string> eventWindow_;  // events since the last `events` / `expect-event`
     bool steering_ = false;
+    qv::Ref<qv::GameObject> steerStick_;  // the joystick that `steer` pressed
     qv::Vec2 steerAt_{};
+    bool botOn_ = false;
 };
 
 }  // namespace

@@ -32,15 +32,17 @@ const std::vector<CommandHelp>& CommandReference() {
          "at most 1000000)"},
         {"tap NAME",
          "press and release the pointer at the centre of the active UI element NAME (a path "
-         "such as freeGift/Button), over two frames; fails when there is none or when "
-         "another element covers that point"},
+         "such as freeGift/Button), over two frames; fails when there is none, when its "
+         "centre is off the screen or when another element covers that point. There is one "
+         "finger: a hold on the joystick (steer, bot) or a pointer down lets go as the tap "
+         "presses; the bot takes the joystick again after it"},
         {"pointer down X Y | pointer move X Y | pointer up",
          "raw pointer events in screen pixels, origin at the bottom-left; each takes effect "
          "in the next frame"},
         {"steer DX DY | steer off",
          "hold the joystick (the object Joystick): press at the centre of its background "
-         "(one frame, when not already held) and drag to the centre plus (DX, DY) times half "
-         "its size; `steer off` lets go"},
+         "(one frame, when this joystick is not already held) and drag to the centre plus "
+         "(DX, DY) times half its size; `steer off` lets go"},
         {"bot on | bot off", "the autopilot holds the joystick, or lets go"},
         {"key NAME", "a key goes down in the next frame: escape (the back key) or a letter"},
         {"ads fill | ads nofill | ads delay S",

@@ -376,7 +376,8 @@ void BuildGameOverPage(qv::GameObject& root) {
     page.confetti.emplace_back(&right);
 
     // On a screen wider than tall: the results on the left, the revive, the offers and the
-    // buttons on the right.
+    // buttons on the right. The replay holder stands as high as in portrait, so the button
+    // starts its slide with its centre on the screen and takes a tap from the first frame.
     constexpr float kLeft = -470, kRight = 450;
     InLandscape(*title, Placement::At(kTop, {kLeft, -120}, {880, 200}));
     InLandscape(score.gameObject(), Placement::At(kTop, {kLeft, -320}, {800, 240}));
@@ -384,8 +385,8 @@ void BuildGameOverPage(qv::GameObject& root) {
     InLandscape(*high, Placement::At(kTop, {kLeft, -610}, {800, 110}));
     InLandscape(*reviveHolder, Placement::At(kCentre, {kRight, -20}, {1080, kReviveWidgetHeight}));
     if (qv::GameObject* row = root.Find("OfferRow"))
-        InLandscape(*row, Placement::At(kBottom, {kRight, 560}, row->GetComponent<qv::RectTransform>()->sizeDelta()));
-    InLandscape(*replayHolder, Placement::At(kBottom, {kRight, 180}, {1080, 240}));
+        InLandscape(*row, Placement::At(kBottom, {kRight, 620}, row->GetComponent<qv::RectTransform>()->sizeDelta()));
+    InLandscape(*replayHolder, Placement::At(kBottom, {kRight, 330}, {1080, 240}));
 }
 
 }  // namespace

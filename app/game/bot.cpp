@@ -146,6 +146,9 @@ private:
         qv::Vec2 centre = r.center();
         qv::InputState& input = w.input();
         if (!holding_) {
+            // A panel over the joystick (the pause) is not pressed through.
+            qv::GameObject* top = qv::UI::RaycastTop(centre);
+            if (!top || !top->IsChildOf(stick)) return;
             input.QueuePointerDown(centre);
             holding_ = true;
             at_ = centre;

@@ -499,6 +499,7 @@ TEST_CASE("driver: tap and steer press UI elements at their centres") {
     Element(w, "Label", &button.gameObject(), {0, 0}, {40, 20});  // on top, but inside
     auto& hidden = Element(w, "Hidden", canvas, {0, -300}, {100, 100})->AddComponent<Recorder>();
     Element(w, "Cover", canvas, {0, -300}, {150, 150});
+    Element(w, "Away", canvas, {float(w.screenWidth), 0}, {100, 100});  // right of the screen
     auto& stick = Element(w, "Joystick", canvas, {-100, -200}, {200, 100})->AddComponent<Recorder>();
     const qv::Vec2 screenCentre{w.screenWidth / 2.0f, w.screenHeight / 2.0f};
     int64_t frame = w.time().frame;
@@ -517,6 +518,7 @@ TEST_CASE("driver: tap and steer press UI elements at their centres") {
     };
     const Case failures[] = {
         {"tap Hidden\n", "line 1: tap Hidden: covered by Canvas/Cover\n"},
+        {"tap Away\n", "line 1: tap Away: its centre is off the screen\n"},
         {"tap Panel/Nothing\n", "line 1: tap: no active element named Panel/Nothing\n"},
         {"frames 1\ntap Missing\n", "line 2: tap: no active element named Missing\n"},
     };
@@ -542,6 +544,22 @@ TEST_CASE("driver: tap and steer press UI elements at their centres") {
     CHECK(stick.last.x == doctest::Approx(stickCentre.x));
     CHECK(stick.last.y == doctest::Approx(stickCentre.y + 50));
     CHECK(std::count(stick.events.begin(), stick.events.end(), "drag") == 2);
+
+    // One finger: a tap while the joystick is held, or after a raw press, lets go of it in
+    // the frame it presses, and the button still gets its click; a later steer presses again.
+    for (const char* held : {"steer 1 0\nframes 1\n", "pointer down 5 5\nframes 1\n"}) {
+        CAPTURE(held);
+        button.events.clear();
+        stick.events.clear();
+        auto [tapped, tapErr] = PlayHere(std::string(held) + "tap Panel/Button\nsteer 0 1\nframes 1\n");
+        CHECK(tapErr == "");
+        CHECK(tapped == 0);
+        CHECK(button.events == std::vector<std::string>{"down", "up", "click"});
+        REQUIRE(!stick.events.empty());
+        CHECK(stick.events.back() == "drag");
+        CHECK(std::count(stick.events.begin(), stick.events.end(), "down") == (held[0] == 's' ? 2 : 1));
+        PlayHere("steer off\nframes 1\n");
+    }
     w.Clear();
 }
 

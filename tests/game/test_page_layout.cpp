@@ -248,6 +248,28 @@ TEST_CASE("screens: buttons on screen, apart and reachable, on tall, standard an
             s.CheckHidden("SkipButton");
         }
 
+        SUBCASE("game over: the replay button answers a tap from the first frame of its slide in") {
+            // The game-over menu may be tapped as soon as it shows: the replay button's
+            // centre is on screen and under nothing where the slide starts.
+            LayoutScene s(shape.w, shape.h, shape.insets);
+            auto* over = s.GameOverPage().GetComponent<game::UIGameOver>();
+            REQUIRE(over);
+            qv::GameObject* replay = over->replayButton.get();
+            REQUIRE(replay);
+            replay->SetActive(true);  // at the start of its slide, as the page was made
+            qv::UI::PrepareFrame(s.world);
+            const ScreenRect r = RectOf(*replay);
+            const qv::Vec2 centre{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+            CHECK(centre.x >= 0);
+            CHECK(centre.y >= 0);
+            CHECK(centre.x < float(s.world.screenWidth));
+            CHECK(centre.y < float(s.world.screenHeight));
+            std::vector<qv::GameObject*> hits;
+            qv::UI::Raycast(centre, hits);
+            REQUIRE_FALSE(hits.empty());
+            CHECK(IsWithin(hits.front(), replay));
+        }
+
         SUBCASE("dialogs open") {
             LayoutScene s(shape.w, shape.h, shape.insets);
             auto* pop = s.world.First<game::PopUp>();
