@@ -143,10 +143,6 @@ private:
     void Tap(const Command& c) {
         qv::Vec2 centre, size;
         qv::GameObject* target = Element(c, c.name, centre, size);
-        // No finger reaches past the screen's edge.
-        if (centre.x < 0 || centre.y < 0 || centre.x >= float(world().screenWidth) ||
-            centre.y >= float(world().screenHeight))
-            Fail(c, "tap " + c.name + ": its centre is off the screen");
         qv::GameObject* top = qv::UI::RaycastTop(centre);
         if (!top) Fail(c, "tap " + c.name + ": nothing at its centre takes the pointer");
         if (!top->IsChildOf(target)) Fail(c, "tap " + c.name + ": covered by " + PathOf(top));

@@ -32,8 +32,8 @@ const std::vector<CommandHelp>& CommandReference() {
          "at most 1000000)"},
         {"tap NAME",
          "press and release the pointer at the centre of the active UI element NAME (a path "
-         "such as freeGift/Button), over two frames; fails when there is none, when its "
-         "centre is off the screen or when another element covers that point. There is one "
+         "such as freeGift/Button), over two frames; fails when there is none or when "
+         "another element covers that point. There is one "
          "finger: a hold on the joystick (steer, bot) or a pointer down lets go as the tap "
          "presses; the bot takes the joystick again after it"},
         {"pointer down X Y | pointer move X Y | pointer up",

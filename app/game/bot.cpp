@@ -148,7 +148,7 @@ private:
         if (!holding_) {
             // A panel over the joystick (the pause) is not pressed through.
             qv::GameObject* top = qv::UI::RaycastTop(centre);
-            if (!top || !top->IsChildOf(stick)) return;
+            if (!top || !top->IsChildOf(stick_.get())) return;
             input.QueuePointerDown(centre);
             holding_ = true;
             at_ = centre;

@@ -499,7 +499,6 @@ TEST_CASE("driver: tap and steer press UI elements at their centres") {
     Element(w, "Label", &button.gameObject(), {0, 0}, {40, 20});  // on top, but inside
     auto& hidden = Element(w, "Hidden", canvas, {0, -300}, {100, 100})->AddComponent<Recorder>();
     Element(w, "Cover", canvas, {0, -300}, {150, 150});
-    Element(w, "Away", canvas, {float(w.screenWidth), 0}, {100, 100});  // right of the screen
     auto& stick = Element(w, "Joystick", canvas, {-100, -200}, {200, 100})->AddComponent<Recorder>();
     const qv::Vec2 screenCentre{w.screenWidth / 2.0f, w.screenHeight / 2.0f};
     int64_t frame = w.time().frame;
@@ -518,7 +517,6 @@ TEST_CASE("driver: tap and steer press UI elements at their centres") {
     };
     const Case failures[] = {
         {"tap Hidden\n", "line 1: tap Hidden: covered by Canvas/Cover\n"},
-        {"tap Away\n", "line 1: tap Away: its centre is off the screen\n"},
         {"tap Panel/Nothing\n", "line 1: tap: no active element named Panel/Nothing\n"},
         {"frames 1\ntap Missing\n", "line 2: tap: no active element named Missing\n"},
     };
