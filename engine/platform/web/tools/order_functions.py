@@ -4,10 +4,10 @@
     order_functions.py FILE.wasm     rewritten in place
 
 gzip finds repeats only within its last 32 KB, and the linker lays functions out in an
-order that puts each next to unrelated ones. Sorted by their bytes, functions that begin
-alike (the same locals, the same first instructions: thunks, std::function invokers,
-getters, the builders of one kind of scene object) sit together, and the module gzips
-about 3% smaller. Nothing the module does changes: only the functions' indices move, and
+order that puts each next to unrelated ones. Sorted by signature and then by their bytes,
+functions that begin alike (the same parameters and locals, the same first instructions:
+thunks, std::function invokers, getters, the builders of one kind of scene object) sit
+together, and the module gzips about 3% smaller. Nothing the module does changes: only the functions' indices move, and
 every place that names a function by index (calls, ref.func, exports, the start
 function, element segments, function names) is renumbered to match. Imports keep their
 places and the table its order, so function pointers held in memory stay valid. Reads
@@ -266,8 +266,8 @@ def order(data):
                 i = j + size
     if types is None or bodies is None or len(types) != len(bodies):
         raise Unknown("no function and code sections to match")
-    # The new order: by the bytes of each function's code (ties as before: a stable sort).
-    new_order = sorted(range(len(bodies)), key=lambda k: bodies[k])
+    # The new order: by signature, then by the bytes of the code (ties as before).
+    new_order = sorted(range(len(bodies)), key=lambda k: (types[k], bodies[k]))
     remap = list(range(imported)) + [0] * len(bodies)
     for new, old in enumerate(new_order):
         remap[imported + old] = imported + new
