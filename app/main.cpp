@@ -12,7 +12,9 @@ int main(int argc, char** argv) {
     game.installContent = content::Install;
     game.registerDriver = [] {
         app::RegisterGameState();
-        app::RegisterBot();
+#if !defined(__EMSCRIPTEN__) || QV_WEB_SCRIPTS
+        app::RegisterBot();  // the player's web page has no driver to switch the bot on
+#endif
     };
 #endif
     return app::Main(argc, argv, game);

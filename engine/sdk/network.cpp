@@ -128,6 +128,9 @@ addrinfo* Resolve(const Url& u, Clock::time_point deadline) {
     hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
     addrinfo* list = nullptr;
     if (::getaddrinfo(u.host.c_str(), u.port.c_str(), &hints, &list) == 0) return list;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return nullptr;  // a name needs a thread to look it up on, and this build has none
+#endif
     hints.ai_flags = AI_NUMERICSERV;
     auto lookup = std::make_shared<Lookup>();
     try {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <system_error>
@@ -293,7 +294,10 @@ std::string MoveAside(const std::filesystem::path& file, std::string& error) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    // By hand rather than strftime, whose every format and locale the web page would
+    // otherwise download as JavaScript for this one stamp.
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     const std::string base = file.string() + ".broken-" + stamp;
     std::string backup = base;
     struct stat st;

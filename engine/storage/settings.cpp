@@ -146,6 +146,11 @@ void Settings::HandOff() {
     WriteSettingsText(values_, text_);
     dirty_ = false;
     in_flight_ = true;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A single-threaded web build has no threads, and its player's page cannot catch the
+    // failure to start one.
+    inline_writes_ = true;
+#endif
     if (!writer_.joinable() && !inline_writes_) {
         try {
             writer_ = std::thread(&Settings::WriterLoop, this);

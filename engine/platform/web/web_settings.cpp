@@ -1,5 +1,6 @@
 #include "engine/platform/web/web_settings.h"
 
+#include <cstdio>
 #include <ctime>
 #include <utility>
 
@@ -14,8 +15,11 @@ std::string LocalStamp() {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
+    // By hand rather than strftime, whose JavaScript (every format of every locale) the
+    // page would otherwise download for this one stamp.
     char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
     return buf;
 }
 

@@ -7,8 +7,8 @@ The character set: printable ASCII (numbers, scores, names and every text in the
 today) plus each other character that appears inside a string literal of a .cpp or .h
 file under the --texts folders. Each FONT is written to DIR under its own name without
 hinting (the baker rasterises outlines with stb_truetype, which reads no hints) and
-without layout tables (the UI lays text out by advances alone), so the glyphs and their
-advances are exactly the full face's. A character outside the set draws as '?', as any
+without layout or math tables (the UI lays text out by advances alone), so the glyphs
+and their advances are exactly the full face's. A character outside the set draws as '?', as any
 character the baker does not hold does. Needs Debian's python3-fonttools.
 """
 import argparse
@@ -47,7 +47,7 @@ def main():
     options.hinting = False
     options.layout_features = []
     options.name_IDs = []
-    options.drop_tables += ["GSUB", "GPOS", "GDEF", "kern", "FFTM"]
+    options.drop_tables += ["GSUB", "GPOS", "GDEF", "kern", "FFTM", "MATH"]
     for path in opts.fonts:
         font = subset.load_font(path, options)
         sub = subset.Subsetter(options)
