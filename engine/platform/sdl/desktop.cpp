@@ -13,6 +13,36 @@
 
 namespace qv::sdl {
 
+namespace {
+
+// On X11 the context comes through EGL rather than GLX: SDL's GLX path makes and drops a
+// throwaway context to read the extensions before making the real one, and on a software
+// rasteriser that is tens of milliseconds of start-up. SDL picks the path when video
+// starts, so the preference is set before; SDL_VIDEO_X11_FORCE_EGL in the environment
+// still decides when it is set. True when the choice is ours (and may be taken back).
+bool PreferEgl() {
+    if (std::getenv("SDL_VIDEO_X11_FORCE_EGL")) return false;
+    return SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, "1", SDL_HINT_DEFAULT) == SDL_TRUE;
+}
+
+bool StartVideo() {
+    PreferEgl();
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+// A display with no usable EGL: video restarts on GLX, as it would have without the
+// preference. False when there was no preference to take back or video will not restart.
+bool FallBackToGlx() {
+    const char* forced = SDL_GetHint(SDL_HINT_VIDEO_X11_FORCE_EGL);
+    if (std::getenv("SDL_VIDEO_X11_FORCE_EGL") || !forced || std::strcmp(forced, "1") != 0) return false;
+    while (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_VIDEO_X11_FORCE_EGL);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, "0", SDL_HINT_DEFAULT);
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+}  // namespace
+
 bool CanOpenWindow(std::string& why) {
     const char* forced = std::getenv("SDL_VIDEODRIVER");
     const bool asked = forced && *forced;
@@ -24,7 +54,7 @@ bool CanOpenWindow(std::string& why) {
         why = std::string("no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)") + howto;
         return false;
     }
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && !StartVideo()) {
         why = std::string("no display to open a window on (") + SDL_GetError() + ")" + howto;
         return false;
     }
@@ -61,7 +91,7 @@ double Desktop::Now() const {
 bool Desktop::Open(const DesktopOptions& options, std::string& error) {
     options_ = options;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!StartVideo()) {
             error = std::string("cannot start SDL video: ") + SDL_GetError();
             return false;
         }
@@ -69,7 +99,11 @@ bool Desktop::Open(const DesktopOptions& options, std::string& error) {
     }
     WindowOptions wo = options.window;
     wo.samples = 0;
-    if (!window_.Open(wo, error)) return false;
+    if (!window_.Open(wo, error)) {
+        if (!FallBackToGlx()) return false;
+        ownsVideo_ = true;
+        if (!window_.Open(wo, error)) return false;
+    }
     if (glx::SoftwareRasterizer() && !options.samplesOnSoftware && options_.samples > 1) {
         Log::Write("the desktop draws without anti-aliasing on " + window_.description() +
                    ": a software rasteriser");
