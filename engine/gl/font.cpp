@@ -69,20 +69,31 @@ std::unique_ptr<Font> Font::Load(const std::string& path, const char* package, s
     range.array_of_unicode_codepoints = codepoints.data();
     range.num_chars = int(codepoints.size());
     range.chardata_for_range = packed.data();
-    // The smallest atlas the glyphs fit: 1024 square, then twice as wide, then square
-    // again, and so on up to 4096.
-    int width = 1024, height = 1024;
+    // The smallest atlas the glyphs fit: 512 square, then twice as wide, then square
+    // again, and so on up to 4096 (a face baked at 48 pixels an em fills 1024 x 512).
+    // Only the rectangles are packed per size tried; the glyphs are drawn once, into the
+    // size they fit.
+    int width = 512, height = 512;
     std::vector<unsigned char> alpha;
+    std::vector<stbrp_rect> rects(codepoints.size());
+    stbtt_pack_context pc;
     for (;;) {
-        alpha.assign(size_t(width) * size_t(height), 0);
-        stbtt_pack_context pc;
-        if (!stbtt_PackBegin(&pc, alpha.data(), width, height, 0, 2, nullptr)) {
+        if (!stbtt_PackBegin(&pc, nullptr, width, height, 0, 2, nullptr)) {
             error = "font atlas: out of memory";
             return nullptr;
         }
-        int ok = stbtt_PackFontRanges(&pc, file, 0, &range, 1);
+        const int n = stbtt_PackFontRangesGatherRects(&pc, &info, &range, 1, rects.data());
+        stbtt_PackFontRangesPackRects(&pc, rects.data(), n);
+        const bool fits = std::all_of(rects.begin(), rects.begin() + n,
+                                      [](const stbrp_rect& r) { return r.was_packed != 0; });
+        if (fits || height >= 4096) {
+            alpha.assign(size_t(width) * size_t(height), 0);
+            pc.pixels = alpha.data();
+            stbtt_PackFontRangesRenderIntoRects(&pc, &info, &range, 1, rects.data());
+            stbtt_PackEnd(&pc);
+            break;
+        }
         stbtt_PackEnd(&pc);
-        if (ok || height >= 4096) break;
         if (width == height)
             width *= 2;
         else
