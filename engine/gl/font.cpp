@@ -28,19 +28,40 @@ constexpr size_t kMaxFontBytes = size_t(64) << 20;
 
 }  // namespace
 
+// What drawing a glyph on first use needs: the file (stb_truetype reads it in place),
+// the scale of the em, and each glyph's place in the atlas and whether it is drawn yet.
+// Dropped once every glyph is drawn.
+struct Font::Source {
+    std::string bytes;
+    stbtt_fontinfo info{};
+    float scale = 0;
+    struct Slot {
+        int glyph = 0;              // stb_truetype's glyph index
+        int x = 0, y = 0, w = 0, h = 0;  // in the atlas, rows from the top; 0 x 0 for none
+        bool drawn = false;
+    };
+    std::vector<Slot> slots;  // one per glyph, in glyphs_'s order
+    size_t undrawn = 0;
+    std::vector<unsigned char> scratch;  // one glyph's coverage
+};
+
+Font::Font() = default;
+Font::~Font() = default;
+
 std::unique_ptr<Font> Font::Load(const std::string& path, const char* package, std::string& error,
                                  const Font* fitTo, float bakePixels) {
-    std::string bytes, why;
-    switch (disk::ReadFile(path, kMaxFontBytes, bytes, why)) {
+    auto src = std::make_unique<Source>();
+    std::string why;
+    switch (disk::ReadFile(path, kMaxFontBytes, src->bytes, why)) {
         case disk::ReadResult::Ok: break;
         case disk::ReadResult::Missing:
             error = "font file " + path + " is missing (install " + package + ")";
             return nullptr;
         case disk::ReadResult::Failed: error = "font file " + path + ": " + why; return nullptr;
     }
-    const auto* file = reinterpret_cast<const unsigned char*>(bytes.data());
-    stbtt_fontinfo info;
-    if (bytes.empty() || !stbtt_InitFont(&info, file, stbtt_GetFontOffsetForIndex(file, 0))) {
+    const auto* file = reinterpret_cast<const unsigned char*>(src->bytes.data());
+    stbtt_fontinfo& info = src->info;
+    if (src->bytes.empty() || !stbtt_InitFont(&info, file, stbtt_GetFontOffsetForIndex(file, 0))) {
         error = "font file " + path + " is not a TrueType font";
         return nullptr;
     }
@@ -58,60 +79,51 @@ std::unique_ptr<Font> Font::Load(const std::string& path, const char* package, s
 
     // Only the characters the face holds ('?' always, the stand-in for the rest): a face
     // cut down to the characters the game draws (the web page's) lacks many, and
-    // stb_truetype must not be asked for a glyph the face does not have.
+    // stb_truetype must not be asked for a glyph the face does not have. The ranges
+    // ascend, so the glyphs come out in code point order.
     std::vector<int> codepoints;
     for (const Range& r : kRanges)
         for (int cp = r.first; cp < r.first + r.count; ++cp)
             if (cp == '?' || stbtt_FindGlyphIndex(&info, cp)) codepoints.push_back(cp);
-    std::vector<stbtt_packedchar> packed(codepoints.size());
     stbtt_pack_range range{};
     range.font_size = STBTT_POINT_SIZE(em);  // sized by the em, as text sizes are
     range.array_of_unicode_codepoints = codepoints.data();
     range.num_chars = int(codepoints.size());
-    range.chardata_for_range = packed.data();
     // The smallest atlas the glyphs fit: 512 square, then twice as wide, then square
     // again, and so on up to 4096 (a face baked at 48 pixels an em fills 1024 x 512).
-    // Only the rectangles are packed per size tried; the glyphs are drawn once, into the
-    // size they fit.
+    // Only places are packed here: each glyph is drawn into its place when a text first
+    // needs it (Prepare), as most of the baked characters are never drawn in a session.
+    constexpr int kPadding = 2;
     int width = 512, height = 512;
-    std::vector<unsigned char> alpha;
     std::vector<stbrp_rect> rects(codepoints.size());
-    stbtt_pack_context pc;
     for (;;) {
-        if (!stbtt_PackBegin(&pc, nullptr, width, height, 0, 2, nullptr)) {
+        stbtt_pack_context pc;
+        if (!stbtt_PackBegin(&pc, nullptr, width, height, 0, kPadding, nullptr)) {
             error = "font atlas: out of memory";
             return nullptr;
         }
         const int n = stbtt_PackFontRangesGatherRects(&pc, &info, &range, 1, rects.data());
         stbtt_PackFontRangesPackRects(&pc, rects.data(), n);
+        stbtt_PackEnd(&pc);
         const bool fits = std::all_of(rects.begin(), rects.begin() + n,
                                       [](const stbrp_rect& r) { return r.was_packed != 0; });
-        if (fits || height >= 4096) {
-            alpha.assign(size_t(width) * size_t(height), 0);
-            pc.pixels = alpha.data();
-            stbtt_PackFontRangesRenderIntoRects(&pc, &info, &range, 1, rects.data());
-            stbtt_PackEnd(&pc);
-            break;
-        }
-        stbtt_PackEnd(&pc);
+        if (fits || height >= 4096) break;
         if (width == height)
             width *= 2;
         else
             height = width;
     }
 
-    // The atlas as a white RGBA texture with coverage in alpha, bottom row first.
+    // The atlas: a white RGBA texture, coverage in alpha (none until glyphs are drawn),
+    // bottom row first.
     auto tex = std::make_shared<Texture>();
     tex->name = "font:" + path;
     tex->Resize(width, height);
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* src = alpha.data() + size_t(height - 1 - y) * size_t(width);
-        uint8_t* dst = tex->pixels.data() + size_t(y) * size_t(width) * 4;
-        for (int x = 0; x < width; ++x) dst[x * 4 + 3] = src[x];
-    }
+    for (size_t i = 3; i < tex->pixels.size(); i += 4) tex->pixels[i] = 0;
     font->atlas_ = tex;
 
-    float scale = stbtt_ScaleForMappingEmToPixels(&info, em);
+    const float scale = stbtt_ScaleForMappingEmToPixels(&info, em);
+    src->scale = scale;
     font->capHeight_ = hasCap ? float(capY1) * scale : 0;
     if (fitTo) {
         const float k = bakePixels / fitTo->bake_;
@@ -126,26 +138,71 @@ std::unique_ptr<Font> Font::Load(const std::string& path, const char* package, s
         font->lineGap_ = float(asc - desc + gap) * scale;
     }
 
+    // Each glyph's quad and atlas place, as stb_truetype's packer lays them out: the
+    // padding to the left and above the bitmap, the quad the glyph's bitmap box.
     const float invW = 1.0f / float(width), invH = 1.0f / float(height);
+    src->slots.resize(codepoints.size());
     for (size_t k = 0; k < codepoints.size(); ++k) {
-        const stbtt_packedchar& p = packed[k];
         Glyph g;
         g.codepoint = uint32_t(codepoints[k]);
-        g.advance = p.xadvance;
-        g.x0 = p.xoff;
-        g.x1 = p.xoff2;
-        g.y0 = -p.yoff2;
-        g.y1 = -p.yoff;
-        g.u0 = float(p.x0) * invW;
-        g.u1 = float(p.x1) * invW;
-        g.v0 = 1.0f - float(p.y1) * invH;
-        g.v1 = 1.0f - float(p.y0) * invH;
+        const stbrp_rect& r = rects[k];
+        if (r.was_packed) {
+            Source::Slot& slot = src->slots[k];
+            slot.glyph = stbtt_FindGlyphIndex(&info, codepoints[k]);
+            slot.x = r.x + kPadding;
+            slot.y = r.y + kPadding;
+            slot.w = r.w - kPadding;
+            slot.h = r.h - kPadding;
+            int advance = 0, lsb = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            stbtt_GetGlyphHMetrics(&info, slot.glyph, &advance, &lsb);
+            stbtt_GetGlyphBitmapBox(&info, slot.glyph, scale, scale, &x0, &y0, &x1, &y1);
+            g.advance = scale * float(advance);
+            g.x0 = float(x0);
+            g.x1 = float(x0 + slot.w);
+            g.y0 = -float(y0 + slot.h);
+            g.y1 = -float(y0);
+            g.u0 = float(slot.x) * invW;
+            g.u1 = float(slot.x + slot.w) * invW;
+            g.v0 = 1.0f - float(slot.y + slot.h) * invH;
+            g.v1 = 1.0f - float(slot.y) * invH;
+            ++src->undrawn;
+        } else {
+            src->slots[k].drawn = true;  // no room in the largest atlas: nothing to draw
+        }
         font->glyphs_.push_back(g);
     }
-    std::sort(font->glyphs_.begin(), font->glyphs_.end(),
-              [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
-
+    font->source_ = std::move(src);
     return font;
+}
+
+void Font::Prepare(std::string_view utf8) const {
+    if (!source_) return;
+    Source& src = *source_;
+    bool changed = false;
+    for (size_t i = 0; i < utf8.size();) {
+        const uint32_t cp = uint32_t(NextCodePoint(utf8, i));
+        if (cp == '\n') continue;  // a line break, never drawn
+        const size_t k = size_t(&Find(cp) - glyphs_.data());
+        Source::Slot& slot = src.slots[k];
+        if (slot.drawn) continue;
+        slot.drawn = true;
+        --src.undrawn;
+        changed = true;
+        if (slot.w <= 0 || slot.h <= 0) continue;
+        src.scratch.assign(size_t(slot.w) * size_t(slot.h), 0);
+        stbtt_MakeGlyphBitmapSubpixel(&src.info, src.scratch.data(), slot.w, slot.h, slot.w,
+                                      src.scale, src.scale, 0, 0, slot.glyph);
+        Texture& tex = *atlas_;
+        for (int y = 0; y < slot.h; ++y) {
+            const unsigned char* from = src.scratch.data() + size_t(y) * size_t(slot.w);
+            uint8_t* to = tex.pixels.data() +
+                          (size_t(tex.height - 1 - (slot.y + y)) * size_t(tex.width) + size_t(slot.x)) * 4;
+            for (int x = 0; x < slot.w; ++x) to[x * 4 + 3] = from[x];
+        }
+    }
+    if (!changed) return;
+    ++atlas_->version;
+    if (src.undrawn == 0) source_.reset();  // every glyph drawn: the file is no longer needed
 }
 
 const Glyph& Font::Find(uint32_t codepoint) const {

@@ -1,8 +1,9 @@
 #pragma once
 // Fonts for UI texts and 3D texts: a TrueType or OpenType file (DejaVu Sans from
 // fonts-dejavu-core for body text, League Spartan Black from fonts-league-spartan for
-// titles and numbers, found at run time) rasterised once with stb_truetype into an
-// alpha atlas, plus the glyph metrics that text layout needs. The atlas is a
+// titles and numbers, found at run time) rasterised with stb_truetype into an alpha
+// atlas, each glyph the first time a text needs it, plus the glyph metrics that text
+// layout needs (all known at load). The atlas is a
 // qv::Texture (white, glyph coverage in alpha), so it draws through the same path as
 // every other texture.
 //
@@ -44,8 +45,16 @@ public:
     static std::unique_ptr<Font> Load(const std::string& path, const char* package, std::string& error,
                                       const Font* fitTo = nullptr, float bakePixels = kBakePixels);
 
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+    ~Font();
+
     const std::string& path() const { return path_; }
+    // The atlas holds the glyphs drawn so far: a text's glyphs are drawn into it by
+    // Prepare, which a renderer calls before it uploads the atlas for that text (the
+    // texture's version moves when glyphs were added).
     const TextureRef& atlas() const { return atlas_; }
+    void Prepare(std::string_view utf8) const;
     // Glyph units (baked pixels) to a size of `size` per em.
     float Scale(float size) const { return size / bake_; }
     // Metrics at `size` pixels per em: ascent above the baseline, descent below it
@@ -59,12 +68,15 @@ public:
     float MeasureLine(std::string_view utf8, float size) const;
 
 private:
+    struct Source;
+    Font();
     std::string path_;
     std::vector<Glyph> glyphs_;  // sorted by code point
     TextureRef atlas_;
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;
     float capHeight_ = 0;  // top of 'H' above the baseline, in baked pixels
     float bake_ = kBakePixels;  // baked pixels per em of a text's size
+    mutable std::unique_ptr<Source> source_;  // while glyphs remain to be drawn
 };
 
 // Glyph advances of the regular, bold and display faces (the regular one standing in

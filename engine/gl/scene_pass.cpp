@@ -153,6 +153,7 @@ void GLRenderer::Impl::Gather(World& world, Camera& cam, Vec3 eye, Vec3 viewDir)
                 it.material = m;
                 it.queue = m->renderQueue;
                 it.state = StateOf(*m, fog);
+                metrics.regular->Prepare(tm.text);
                 it.state.texture = textures.Get(metrics.regular->atlas());
                 it.state.lit = false;
                 it.state.cull = false;

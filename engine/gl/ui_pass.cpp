@@ -218,6 +218,7 @@ void GLRenderer::Impl::EmitText(const Text& txt, const UIDrawable& d, const Clip
     const Font& f = metrics.Of(txt.face());
     const TextLayout& lay = txt.layout();
     if (lay.lines.empty()) return;
+    f.Prepare(txt.text);
     DrawState st = UiState(textures.Get(f.atlas()));
     UIRect r = d.rect->rect();
     float size = lay.fontSize, lineHeight = lay.lineHeight, blockH = lay.height;
