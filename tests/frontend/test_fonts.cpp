@@ -2,7 +2,10 @@
 // of titles and numbers fitted into the body face's line box.
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "engine/gl/font.h"
 
@@ -35,4 +38,42 @@ TEST_CASE("fonts: the display face stands in the body face's line box, its capit
     CHECK(display->Scale(100) < body->Scale(100));
     // Text of the same size is no wider than in the body face: what fits still fits.
     CHECK(display->MeasureLine("LEADERBOARD 0123456789", 50) <= body->MeasureLine("LEADERBOARD 0123456789", 50));
+}
+
+namespace {
+
+// The most coverage inside a glyph's atlas rectangle.
+int MostCoverage(const Font& f, uint32_t codepoint) {
+    const qv::glx::Glyph& g = f.Find(codepoint);
+    const qv::Texture& t = *f.atlas();
+    int most = 0;
+    for (int y = int(std::lround(g.v0 * float(t.height))); y < int(std::lround(g.v1 * float(t.height))); ++y)
+        for (int x = int(std::lround(g.u0 * float(t.width))); x < int(std::lround(g.u1 * float(t.width))); ++x)
+            most = std::max(most, int(t.pixels[(size_t(y) * size_t(t.width) + size_t(x)) * 4 + 3]));
+    return most;
+}
+
+}  // namespace
+
+TEST_CASE("fonts: a glyph is drawn into the atlas when a text first needs it, once") {
+    std::unique_ptr<Font> font;
+    std::string error;
+    for (const std::string& path : qv::glx::FontLibrary::SearchPaths("truetype/dejavu", "DejaVuSans.ttf"))
+        if ((font = Font::Load(path, "fonts-dejavu-core", error))) break;
+    REQUIRE_MESSAGE(font, error);
+    // Metrics and places are known before anything is drawn.
+    CHECK(font->Find('A').advance > 0);
+    CHECK(font->Find('A').x1 > font->Find('A').x0);
+    CHECK(MostCoverage(*font, 'A') == 0);
+    const uint32_t before = font->atlas()->version;
+    font->Prepare("AA\n");
+    const uint32_t after = font->atlas()->version;
+    CHECK(after != before);  // the renderer uploads the atlas again
+    CHECK(MostCoverage(*font, 'A') > 200);
+    CHECK(MostCoverage(*font, 'B') == 0);
+    font->Prepare("A");
+    CHECK(font->atlas()->version == after);  // nothing new: no upload
+    // A character the face lacks draws as '?', and that is what gets drawn.
+    font->Prepare("\xE4\xB8\x80");  // U+4E00, outside the baked ranges
+    CHECK(MostCoverage(*font, '?') > 200);
 }
