@@ -43,6 +43,8 @@ struct Font::Source {
     std::vector<Slot> slots;  // one per glyph, in glyphs_'s order
     size_t undrawn = 0;
     std::vector<unsigned char> scratch;  // one glyph's coverage
+    // Draws glyph k into its place in the atlas.
+    void Draw(size_t k, Texture& atlas);
 };
 
 Font::Font() = default;
@@ -175,6 +177,22 @@ std::unique_ptr<Font> Font::Load(const std::string& path, const char* package, s
     return font;
 }
 
+void Font::Source::Draw(size_t k, Texture& atlas) {
+    Slot& slot = slots[k];
+    slot.drawn = true;
+    --undrawn;
+    if (slot.w <= 0 || slot.h <= 0) return;
+    scratch.assign(size_t(slot.w) * size_t(slot.h), 0);
+    stbtt_MakeGlyphBitmapSubpixel(&info, scratch.data(), slot.w, slot.h, slot.w, scale, scale, 0, 0,
+                                  slot.glyph);
+    for (int y = 0; y < slot.h; ++y) {
+        const unsigned char* from = scratch.data() + size_t(y) * size_t(slot.w);
+        uint8_t* to = atlas.pixels.data() +
+                      (size_t(atlas.height - 1 - (slot.y + y)) * size_t(atlas.width) + size_t(slot.x)) * 4;
+        for (int x = 0; x < slot.w; ++x) to[x * 4 + 3] = from[x];
+    }
+}
+
 void Font::Prepare(std::string_view utf8) const {
     if (!source_) return;
     Source& src = *source_;
@@ -183,22 +201,16 @@ void Font::Prepare(std::string_view utf8) const {
         const uint32_t cp = uint32_t(NextCodePoint(utf8, i));
         if (cp == '\n') continue;  // a line break, never drawn
         const size_t k = size_t(&Find(cp) - glyphs_.data());
-        Source::Slot& slot = src.slots[k];
-        if (slot.drawn) continue;
-        slot.drawn = true;
-        --src.undrawn;
+        if (src.slots[k].drawn) continue;
         changed = true;
-        if (slot.w <= 0 || slot.h <= 0) continue;
-        src.scratch.assign(size_t(slot.w) * size_t(slot.h), 0);
-        stbtt_MakeGlyphBitmapSubpixel(&src.info, src.scratch.data(), slot.w, slot.h, slot.w,
-                                      src.scale, src.scale, 0, 0, slot.glyph);
-        Texture& tex = *atlas_;
-        for (int y = 0; y < slot.h; ++y) {
-            const unsigned char* from = src.scratch.data() + size_t(y) * size_t(slot.w);
-            uint8_t* to = tex.pixels.data() +
-                          (size_t(tex.height - 1 - (slot.y + y)) * size_t(tex.width) + size_t(slot.x)) * 4;
-            for (int x = 0; x < slot.w; ++x) to[x * 4 + 3] = from[x];
+        if (glyphs_[k].codepoint >= 0x80) {
+            src.Draw(k, *atlas_);
+            continue;
         }
+        // Each change uploads the atlas again: the first text needing any of the ASCII
+        // characters, which most texts are made of, draws them all at once.
+        for (size_t a = 0; a < glyphs_.size() && glyphs_[a].codepoint < 0x80; ++a)
+            if (!src.slots[a].drawn) src.Draw(a, *atlas_);
     }
     if (!changed) return;
     ++atlas_->version;

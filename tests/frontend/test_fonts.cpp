@@ -55,7 +55,7 @@ int MostCoverage(const Font& f, uint32_t codepoint) {
 
 }  // namespace
 
-TEST_CASE("fonts: a glyph is drawn into the atlas when a text first needs it, once") {
+TEST_CASE("fonts: glyphs are drawn into the atlas when a text first needs them, once") {
     std::unique_ptr<Font> font;
     std::string error;
     for (const std::string& path : qv::glx::FontLibrary::SearchPaths("truetype/dejavu", "DejaVuSans.ttf"))
@@ -65,15 +65,24 @@ TEST_CASE("fonts: a glyph is drawn into the atlas when a text first needs it, on
     CHECK(font->Find('A').advance > 0);
     CHECK(font->Find('A').x1 > font->Find('A').x0);
     CHECK(MostCoverage(*font, 'A') == 0);
-    const uint32_t before = font->atlas()->version;
-    font->Prepare("AA\n");
-    const uint32_t after = font->atlas()->version;
-    CHECK(after != before);  // the renderer uploads the atlas again
-    CHECK(MostCoverage(*font, 'A') > 200);
-    CHECK(MostCoverage(*font, 'B') == 0);
+    // Beyond ASCII, one glyph at a time.
+    uint32_t version = font->atlas()->version;
+    font->Prepare("\xC3\xA9\n");  // é
+    CHECK(font->atlas()->version != version);  // the renderer uploads the atlas again
+    CHECK(MostCoverage(*font, 0xE9) > 200);
+    CHECK(MostCoverage(*font, 0xFC) == 0);  // ü
+    CHECK(MostCoverage(*font, 'A') == 0);
+    // ASCII all at once: one upload for most texts.
+    version = font->atlas()->version;
     font->Prepare("A");
-    CHECK(font->atlas()->version == after);  // nothing new: no upload
+    CHECK(font->atlas()->version != version);
+    CHECK(MostCoverage(*font, 'A') > 200);
+    CHECK(MostCoverage(*font, 'z') > 200);
+    version = font->atlas()->version;
+    font->Prepare("zA\xC3\xA9");
+    CHECK(font->atlas()->version == version);  // nothing new: no upload
     // A character the face lacks draws as '?', and that is what gets drawn.
     font->Prepare("\xE4\xB8\x80");  // U+4E00, outside the baked ranges
+    CHECK(font->atlas()->version == version);  // '?' came with ASCII
     CHECK(MostCoverage(*font, '?') > 200);
 }
