@@ -463,6 +463,7 @@ qv::SpriteRef ItemPictureOf(const std::string& id) {
 
 void ConfigureStoreManager(game::StoreManager& store) {
     store.nonConsumableProducts.clear();
+    store.nonConsumableProducts.reserve(Items().size());
     for (const Item& it : Items()) store.nonConsumableProducts.push_back({it.id, it.price, ""});
 }
 
