@@ -208,12 +208,13 @@ void BuildCoin(qv::GameObject& root) {
 }
 
 // Keeps a label's dark outline copies in step with the label's own fade, gone by the time
-// it is a third faded, so a fading label is clean text, never a dark smudge.
+// it is a third faded, so a fading label is clean text, never a dark smudge. Only the
+// picture reads the copies' colour: it is set before a frame is drawn.
 class LabelOutline : public qv::Component {
 public:
     qv::Ref<qv::TextMesh> front;
     std::vector<qv::Ref<qv::TextMesh>> copies;
-    void OnLateUpdate() override {
+    void OnBeforeDraw() override {
         if (!front) return;
         const float t = qv::Clamp01((front->color.a - 0.65f) / 0.35f);
         const float a = kTuning.labelOutlineAlpha * t * t * (3.f - 2.f * t);
@@ -224,13 +225,14 @@ public:
 
 // Keeps a label on the screen: from where it appears it moves with the camera's rig (so
 // it rises up the screen, not down it as the footballer runs on), and it is held inside
-// the screen's margins. Runs after the camera has moved (the pool's copies are made after
-// the rig).
+// the screen's margins. Only the picture reads where a label is, so this runs before a
+// frame is drawn, after the camera has moved; it takes up the rig's whole move since the
+// last drawn frame, so it keeps up however seldom frames are drawn.
 class LabelOnScreen : public qv::Component {
 public:
     qv::Ref<qv::GameObject> text;
     void OnEnable() override { rigAt_ = Rig() ? Rig()->position() : qv::Vec3{}; }
-    void OnLateUpdate() override {
+    void OnBeforeDraw() override {
         qv::GameObject* rig = Rig();
         qv::Camera* cam = qv::Camera::main();
         if (!rig || !cam || !text) return;

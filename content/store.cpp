@@ -159,7 +159,7 @@ const qv::SpriteRef& PictureOf(const Item& it) {
     static std::map<std::string, qv::SpriteRef> made;
     qv::SpriteRef& picture = made[it.id];
     if (!picture)
-        picture = it.ground ? art::StadiumPicture(*it.ground->texture, it.id)
+        picture = it.ground ? art::StadiumPicture(it.ground->texture, it.id)
                             : art::ItemPicture(PictureOf(it.kindIndex), it.number - 1, it.material->color, it.id);
     return picture;
 }
@@ -463,6 +463,7 @@ qv::SpriteRef ItemPictureOf(const std::string& id) {
 
 void ConfigureStoreManager(game::StoreManager& store) {
     store.nonConsumableProducts.clear();
+    store.nonConsumableProducts.reserve(Items().size());
     for (const Item& it : Items()) store.nonConsumableProducts.push_back({it.id, it.price, ""});
 }
 

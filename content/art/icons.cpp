@@ -288,6 +288,20 @@ Color FrameAt(float x, float y) {
     return c;
 }
 
+// Both layers of a picture from one drawing of it.
+void PaintLayers(ItemKindPicture kind, int style, qv::Texture& fill, qv::Texture& detail) {
+    fill.Resize(kPixels, kPixels);
+    detail.Resize(kPixels, kPixels);
+    uint8_t* f = fill.pixels.data();
+    uint8_t* d = detail.pixels.data();
+    for (int y = 0; y < kPixels; ++y)
+        for (int x = 0; x < kPixels; ++x, f += 4, d += 4) {
+            const Sample s = Draw(kind, style, {(float(x) + 0.5f) / kPx, (float(y) + 0.5f) / kPx});
+            Put(f, Color(s.shade, s.shade, s.shade, s.cover));
+            Put(d, s.detail);
+        }
+}
+
 }  // namespace
 
 const ItemIconLayers& ItemIcon(ItemKindPicture kind, int style) {
@@ -295,21 +309,19 @@ const ItemIconLayers& ItemIcon(ItemKindPicture kind, int style) {
     style = StyleOf(kind, style);
     ItemIconLayers& layers = made[{int(kind), style}];
     if (!layers.fill) {
-        // Both layers from one drawing of the picture.
+        // Painted on first use, both layers at once whichever is needed first. The pair
+        // stays in `made` for the program, so each painter may point at the other.
         const std::string name = "ItemIcon" + std::to_string(int(kind)) + "_" + std::to_string(style);
         auto fill = std::make_shared<qv::Texture>(), detail = std::make_shared<qv::Texture>();
         fill->name = name + "Fill";
         detail->name = name + "Detail";
-        fill->Resize(kPixels, kPixels);
-        detail->Resize(kPixels, kPixels);
-        uint8_t* f = fill->pixels.data();
-        uint8_t* d = detail->pixels.data();
-        for (int y = 0; y < kPixels; ++y)
-            for (int x = 0; x < kPixels; ++x, f += 4, d += 4) {
-                const Sample s = Draw(kind, style, {(float(x) + 0.5f) / kPx, (float(y) + 0.5f) / kPx});
-                Put(f, Color(s.shade, s.shade, s.shade, s.cover));
-                Put(d, s.detail);
-            }
+        fill->width = fill->height = detail->width = detail->height = kPixels;
+        qv::Texture* other = detail.get();
+        fill->painter = [kind, style, other](qv::Texture& t) {
+            other->painter = nullptr;
+            PaintLayers(kind, style, t, *other);
+        };
+        detail->painter = [filled = fill.get()](qv::Texture&) { filled->Paint(); };
         layers.fill = qv::MakeSprite(fill->name, fill);
         layers.detail = qv::MakeSprite(detail->name, detail);
     }
@@ -317,19 +329,24 @@ const ItemIconLayers& ItemIcon(ItemKindPicture kind, int style) {
 }
 
 qv::SpriteRef ItemPicture(ItemKindPicture kind, int style, qv::Color color, const std::string& name) {
-    // Made from the cached layers' pixels: the fill tinted, the details over it.
+    // Made from the cached layers' pixels, on first use: the fill tinted, the details over it.
     const ItemIconLayers& layers = ItemIcon(kind, style);
-    const uint8_t* fill = layers.fill->texture->pixels.data();
-    const uint8_t* detail = layers.detail->texture->pixels.data();
     auto t = std::make_shared<qv::Texture>();
     t->name = name;
-    t->Resize(kPixels, kPixels);
-    uint8_t* out = t->pixels.data();
-    constexpr float k = 1 / 255.f;
-    for (int i = 0; i < kPixels * kPixels; ++i, fill += 4, detail += 4, out += 4) {
-        const Color lit(color.r * fill[0] * k, color.g * fill[1] * k, color.b * fill[2] * k, fill[3] * k);
-        Put(out, Over(lit, Color(detail[0] * k, detail[1] * k, detail[2] * k, detail[3] * k), 1));
-    }
+    t->width = t->height = kPixels;
+    t->painter = [fillTex = layers.fill->texture, detailTex = layers.detail->texture, color](qv::Texture& out) {
+        fillTex->Paint();
+        detailTex->Paint();
+        out.Resize(kPixels, kPixels);
+        const uint8_t* fill = fillTex->pixels.data();
+        const uint8_t* detail = detailTex->pixels.data();
+        uint8_t* o = out.pixels.data();
+        constexpr float k = 1 / 255.f;
+        for (int i = 0; i < kPixels * kPixels; ++i, fill += 4, detail += 4, o += 4) {
+            const Color lit(color.r * fill[0] * k, color.g * fill[1] * k, color.b * fill[2] * k, fill[3] * k);
+            Put(o, Over(lit, Color(detail[0] * k, detail[1] * k, detail[2] * k, detail[3] * k), 1));
+        }
+    };
     return qv::MakeSprite(name, t);
 }
 
@@ -339,19 +356,19 @@ const qv::SpriteRef& StadiumFrame() {
     return frame;
 }
 
-qv::SpriteRef StadiumPicture(const qv::Texture& ground, const std::string& name) {
+qv::SpriteRef StadiumPicture(const qv::TextureRef& ground, const std::string& name) {
     const float n = float(kFramePixels), inside = n - 2 * kWindowInset;
-    const qv::Texture& frame = *StadiumFrame()->texture;
-    return qv::MakeSprite(name, Paint(name.c_str(), kFramePixels, kFramePixels, [&](float x, float y) {
-                              // The ground picture fills the window (and runs on under the stands).
-                              const float u = qv::Clamp01((x - kWindowInset) / inside);
-                              const float v = qv::Clamp01((y - kWindowInset) / inside);
-                              const int gx = std::min(ground.width - 1, int(u * float(ground.width)));
-                              const int gy = std::min(ground.height - 1, int(v * float(ground.height)));
-                              Color c = ground.GetPixel(gx, gy).WithAlpha(
-                                  Cover(RoundRectDistance(x, y, n, n, kFrameRadius)));
-                              return Over(c, frame.GetPixel(int(x), int(y)), 1);
-                          }));
+    return qv::MakeSprite(name, Paint(name.c_str(), kFramePixels, kFramePixels,
+                                      [ground, frame = StadiumFrame()->texture, n, inside](float x, float y) {
+                                          // The ground picture fills the window (and runs on under the stands).
+                                          const float u = qv::Clamp01((x - kWindowInset) / inside);
+                                          const float v = qv::Clamp01((y - kWindowInset) / inside);
+                                          const int gx = std::min(ground->width - 1, int(u * float(ground->width)));
+                                          const int gy = std::min(ground->height - 1, int(v * float(ground->height)));
+                                          Color c = ground->GetPixel(gx, gy).WithAlpha(
+                                              Cover(RoundRectDistance(x, y, n, n, kFrameRadius)));
+                                          return Over(c, frame->GetPixel(int(x), int(y)), 1);
+                                      }));
 }
 
 }  // namespace content::art

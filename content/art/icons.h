@@ -29,6 +29,6 @@ qv::SpriteRef ItemPicture(ItemKindPicture kind, int style, qv::Color color, cons
 // Stands and floodlights around a clear window, to lay over a stadium's ground picture.
 const qv::SpriteRef& StadiumFrame();
 // A stadium's ground picture seen through the frame, in one picture.
-qv::SpriteRef StadiumPicture(const qv::Texture& ground, const std::string& name);
+qv::SpriteRef StadiumPicture(const qv::TextureRef& ground, const std::string& name);
 
 }  // namespace content::art

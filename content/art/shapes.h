@@ -1,8 +1,8 @@
 #pragma once
 // The drawing kit of the game's procedural pictures: signed distances of simple shapes
 // (negative inside), their coverage with a one-pixel soft edge, blending, and painting a
-// texture pixel by pixel. Used at start-up by the UI art and the store's item icons;
-// nothing here is meant for a frame.
+// texture pixel by pixel. Used by the UI art and the store's item icons, painted on first
+// use; nothing here is meant for a frame.
 //
 // Distances are in whatever units the caller works in (pixels, or icon units 0..1 with
 // y up); Cover expects pixels, so icon units are scaled by the picture's size first.
@@ -29,20 +29,28 @@ inline float Len(float x, float y) { return std::sqrt(x * x + y * y); }
 inline float Cover(float d) { return qv::Clamp01(0.5f - d); }
 
 // A texture of w x h pixels filled by `shade(x, y)` at the pixel centres, row 0 at the
-// bottom (y up, as the images sample it).
+// bottom (y up, as the images sample it). The texture is painted on first use (see
+// engine/render/texture.h): its size is set now and `shade` is kept, by value, until
+// then, so a shade must own what it reads (capture by value, or shared pointers to the
+// textures it samples).
 inline void Put(uint8_t* p, Color c) {
     p[0] = uint8_t(qv::Clamp01(c.r) * 255.f + 0.5f);
     p[1] = uint8_t(qv::Clamp01(c.g) * 255.f + 0.5f);
     p[2] = uint8_t(qv::Clamp01(c.b) * 255.f + 0.5f);
     p[3] = uint8_t(qv::Clamp01(c.a) * 255.f + 0.5f);
 }
-inline qv::TextureRef Paint(const char* name, int w, int h, const std::function<Color(float, float)>& shade) {
+inline qv::TextureRef Paint(const char* name, int w, int h, std::function<Color(float, float)> shade) {
     auto t = std::make_shared<qv::Texture>();
     t->name = name;
-    t->Resize(w, h);
-    uint8_t* p = t->pixels.data();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x, p += 4) Put(p, shade(float(x) + 0.5f, float(y) + 0.5f));
+    t->width = w;
+    t->height = h;
+    t->painter = [shade = std::move(shade)](qv::Texture& tex) {
+        const int tw = tex.width, th = tex.height;
+        tex.Resize(tw, th);
+        uint8_t* p = tex.pixels.data();
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x, p += 4) Put(p, shade(float(x) + 0.5f, float(y) + 0.5f));
+    };
     return t;
 }
 

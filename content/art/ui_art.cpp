@@ -1,4 +1,4 @@
-// The art of the user interface, drawn into textures at start-up: the kit's rounded
+// The art of the user interface, drawn into textures on first use: the kit's rounded
 // panels and candy buttons (9-sliced so they stretch without blurring their corners),
 // with soft drop shadows and a darker lip under each button; round buttons; the opaque
 // backdrop with its light rays; and the icons (coin, heart, sound on and off, lock and
@@ -131,7 +131,7 @@ float Padlock(Vec2 p, bool open) {
 template <class Shape>
 qv::SpriteRef Icon(const char* name, const Shape& shape) {
     constexpr int n = 128;
-    return qv::MakeSprite(name, Paint(name, n, n, [&](float x, float y) {
+    return qv::MakeSprite(name, Paint(name, n, n, [shape](float x, float y) {
                               return Color(1, 1, 1, Cover(shape(Vec2{x / n, y / n}) * n));
                           }));
 }

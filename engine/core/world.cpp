@@ -139,7 +139,7 @@ void World::OnComponentAttached(Component& c) {
     components_.push_back(&c);
     for (int k = 0; k < kStepKinds; ++k)
         if (c.steps_ & (1u << k)) steps_[k].Add(c, c.stepSlot_[k]);
-    byClass_[std::type_index(typeid(c))].push_back(&c);
+    byClass_[c.kind_].push_back(&c);
     GameObject& o = *c.object_;
     if (o.inBuild_ || !o.activeInHierarchy_ || o.pendingDestroy_) return;
     c.created_ = true;
@@ -252,7 +252,7 @@ void World::DestroyComponentNow(Component* c) {
 }
 
 void World::Unlist(Component& c) {
-    auto it = byClass_.find(std::type_index(typeid(c)));
+    auto it = byClass_.find(c.kind_);
     if (it == byClass_.end()) return;
     // Searched from the back: a clear destroys the newest objects first.
     auto& list = it->second;

@@ -238,8 +238,9 @@ private:
     std::vector<std::pair<Phase, std::function<void()>>> hooks_;
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldModule>>> modules_;  // in creation order
     std::vector<WorldModule*> moduleBySlot_;  // by detail::ModuleSlot<T>()
-    // Live components by their own class, in attach order (World::First).
-    std::unordered_map<std::type_index, std::vector<Component*>> byClass_;
+    // Live components by their own class (its mark, detail::KindOf), in attach order
+    // (World::First).
+    std::unordered_map<const void*, std::vector<Component*>> byClass_;
     void Unlist(Component& c);
     SceneBuilder sceneBuilder_;
     FrameTime time_;
@@ -311,7 +312,7 @@ T* World::FindObjectOfType(bool includeInactive) const {
 
 template <class T>
 T* World::First() const {
-    auto it = byClass_.find(std::type_index(typeid(T)));
+    auto it = byClass_.find(detail::KindOf<std::remove_cv_t<T>>());
     if (it == byClass_.end() || it->second.empty()) return nullptr;
     return static_cast<T*>(it->second.front());
 }

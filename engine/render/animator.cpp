@@ -190,11 +190,15 @@ int Slot(AnimProperty p) {
 }
 }  // namespace
 
-void Animator::Resolve(const AnimationClip& clip, StateBinding& b) {
-    b.tracks.clear();
+const std::vector<SkinnedMeshRenderer*>& Animator::BodiesUnder() const {
     static std::vector<SkinnedMeshRenderer*> bodies;  // main thread only, reused
     bodies.clear();
     gameObject().GetComponentsInChildren<SkinnedMeshRenderer>(bodies, true);
+    return bodies;
+}
+
+void Animator::Resolve(const AnimationClip& clip, StateBinding& b, const std::vector<SkinnedMeshRenderer*>& bodies) {
+    b.tracks.clear();
     auto isBone = [&](const GameObject* o) {
         for (SkinnedMeshRenderer* body : bodies)
             for (const Ref<GameObject>& bone : body->bones)
@@ -250,7 +254,7 @@ void Animator::Bind(int s) {
         b.tracks.clear();
         return;
     }
-    if (b.tree != gameObject().treeVersion() || b.curves != st.clip->curves.size()) Resolve(*st.clip, b);
+    if (b.tree != gameObject().treeVersion() || b.curves != st.clip->curves.size()) Resolve(*st.clip, b, BodiesUnder());
     for (Track& t : b.tracks)
         if (t.partialRotation)
             if (GameObject* o = t.target.get()) t.restEuler = o->localRotation.EulerAngles();
@@ -264,8 +268,9 @@ void Animator::OnEnable() {
     // fall, a dance) finds its binding made and allocates nothing.
     if (controller_ && bindings_.size() != controller_->states().size()) {
         bindings_.assign(controller_->states().size(), {});
+        const std::vector<SkinnedMeshRenderer*>& bodies = BodiesUnder();  // one search for every state
         for (size_t s = 0; s < bindings_.size(); ++s)
-            if (const AnimationClipRef& clip = controller_->states()[s].clip) Resolve(*clip, bindings_[s]);
+            if (const AnimationClipRef& clip = controller_->states()[s].clip) Resolve(*clip, bindings_[s], bodies);
     }
     if (controller_ && !controller_->states().empty()) EnterState(controller_->defaultState(), 0.f);
 }
@@ -412,7 +417,7 @@ void Animator::Apply() {
     if (!st.clip) return;
     AnimationClipRef clip = st.clip;
     // A clip whose curves were edited since the state was entered is bound anew.
-    if (bindings_[size_t(state_)].curves != clip->curves.size()) Resolve(*clip, bindings_[size_t(state_)]);
+    if (bindings_[size_t(state_)].curves != clip->curves.size()) Resolve(*clip, bindings_[size_t(state_)], BodiesUnder());
     const float t = ClipTime();
     // A one-shot clip held at its end shows the same pose at every step.
     const bool bonesStill = bonesApplied_ && bonesTime_ == t && !st.loop;

@@ -45,6 +45,8 @@
 
 namespace qv {
 
+class SkinnedMeshRenderer;
+
 enum class AnimatorParamType { Float, Int, Bool, Trigger };
 
 struct AnimatorParameter {
@@ -199,7 +201,10 @@ private:
     void ApplyBones(const AnimationClip& clip, float t);
     float ClipTime() const;
     void Bind(int s);
-    void Resolve(const AnimationClip& clip, StateBinding& b);
+    // Binds a clip's curves to the objects under the animator; `bodies` are the skinned
+    // bodies under it (BodiesUnder), whose bones are told apart.
+    void Resolve(const AnimationClip& clip, StateBinding& b, const std::vector<SkinnedMeshRenderer*>& bodies);
+    const std::vector<SkinnedMeshRenderer*>& BodiesUnder() const;
     void ResetParameters();
 
     AnimatorControllerRef controller_;

@@ -147,12 +147,16 @@ void CoinFlight::Launch(qv::Vec3 world) {
     f.bend = {side * 160.f, -120.f};
     f.age = 0;
     f.flying = true;
+    busy_ = true;
     coin->localPosition = {from.x, from.y, 0};
     coin->localScale = {0.4f, 0.4f, 1};
     coin->SetActive(true);
 }
 
 void CoinFlight::OnUpdate() {
+    // At rest (no coin in the air, the counter still) there is nothing to move, nor the
+    // counter's place on the screen to work out.
+    if (!busy_) return;
     const float dt = qv::Time::deltaTime();
     qv::Vec2 to{};
     bool aimed = false;
@@ -193,6 +197,7 @@ void CoinFlight::OnUpdate() {
             target->localScale = targetScale_;
         }
     }
+    busy_ = bounce_ > 0 || std::any_of(flights_.begin(), flights_.end(), [](const Flight& f) { return f.flying; });
 }
 
 // ---- HitFlash ----------------------------------------------------------------------------

@@ -11,7 +11,8 @@
 //   HitFlash    the screen's edges flash red when a life is lost
 //
 // Costs: the pieces are made by the content with the effect and only moved afterwards
-// (no allocation while playing); a burst moves its pieces while any is in the air.
+// (no allocation while playing); a burst moves its pieces while any is in the air, a
+// coin flight while a coin flies or the counter bounces; at rest each costs a call.
 //
 // Wiring: UIBurst's pieces are its own children, given by the content (none: it does
 // nothing). CoinFlight needs `coins` (its pieces, children of a stretched object over the
@@ -87,6 +88,7 @@ private:
     float bounce_ = 0;  // seconds left of the counter's bounce
     qv::Vec3 targetScale_{1, 1, 1};
     bool hasTargetScale_ = false;
+    bool busy_ = false;  // a coin in the air or the counter bouncing
 };
 
 class HitFlash : public qv::Component {

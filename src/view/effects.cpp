@@ -54,8 +54,12 @@ void PopUpPointView::OnUpdate() {
         qv::Color c = text->color;
         text->color = c + (disableColor - c) * std::min(1.f, frame / 0.2f);
     }
+    // Up its own up by moveSpeed world units a second: in its parent's units, less the
+    // pop's scale. A local move, so nothing works out a world matrix for it (only the
+    // picture reads where a label is).
     qv::GameObject& label = text->gameObject();
-    label.Translate(label.up() * (moveSpeed * frame));
+    const float scale = gameObject().localScale.y;
+    if (scale > 0) label.localPosition = label.localPosition + label.localRotation * qv::Vec3(0, moveSpeed * frame / scale, 0);
 }
 
 // ---- CelebrationParticleSystem -----------------------------------------------------------

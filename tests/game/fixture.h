@@ -36,6 +36,7 @@
 #include "engine/core/template.h"
 #include "engine/core/world.h"
 #include "engine/render/animator.h"
+#include "engine/render/render_world.h"
 #include "engine/routine/routine.h"
 #include "engine/sdk/permission.h"
 #include "engine/sdk/sdk.h"
@@ -98,16 +99,23 @@ struct TestWorld {
     TestWorld(const TestWorld&) = delete;
 
     // ---- frames and time
+    // On: every frame is followed by what a front end does before drawing it (the steps
+    // only the picture reads, OnBeforeDraw), as in a world that draws every frame.
+    bool drawEveryFrame = false;
+    void Frame(double frame) {
+        world.Frame(frame);
+        if (drawEveryFrame) world.Module<qv::RenderWorld>().PrepareDraw();
+    }
     double now() const { return world.time().time; }
     void Frames(int n) { Frames(n, dt); }
     void Frames(int n, double frame) {
-        for (int i = 0; i < n; ++i) world.Frame(frame);
+        for (int i = 0; i < n; ++i) Frame(frame);
     }
     // Runs frames until `s` more seconds of game time have passed.
     void Seconds(double s) { Seconds(s, dt); }
     void Seconds(double s, double frame) {
         double end = now() + s - 1e-9;
-        while (now() < end) world.Frame(frame);
+        while (now() < end) Frame(frame);
     }
     // Runs frames until `pred` holds (checked before each frame) and returns the game time
     // that took; -1 when it still does not hold after `limit` seconds.
@@ -116,7 +124,7 @@ struct TestWorld {
         double start = now();
         while (!pred()) {
             if (now() - start > limit) return -1;
-            world.Frame(dt);
+            Frame(dt);
         }
         return now() - start;
     }

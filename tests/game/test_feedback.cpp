@@ -111,6 +111,7 @@ TEST_CASE("framing: every spawn point lies just outside the match's view, on eve
 
 TEST_CASE("labels: drawn over the scene, risen up the screen as the footballer runs on, and kept inside it") {
     Match m("labels");
+    m.drawEveryFrame = true;  // where a label stands and how its outline fades are the picture's
     game::ObjectPool& pool = *m.Get<game::MatchFeedback>().labels;
     // A meeting's label far off the screen's right edge, and one straight ahead.
     struct Case {
