@@ -71,21 +71,6 @@ qv::GameObject* IconButton(qv::GameObject& parent, const char* name, qv::Vec2 po
     return b;
 }
 
-// A slow endless turn of a whole object (its z rotation), for the sunburst of a new best.
-qv::AnimatorControllerRef SpinController() {
-    static qv::AnimatorControllerRef c = [] {
-        auto ctl = std::make_shared<qv::AnimatorController>("Spin");
-        auto clip = std::make_shared<qv::AnimationClip>();
-        clip->name = "Spin";
-        clip->length = 12.f;
-        clip->loop = true;
-        clip->AddCurve("", qv::AnimProperty::RotationZ, {{0, 0}, {12.f, -360.f}});
-        ctl->AddState("Spin", clip);
-        return ctl;
-    }();
-    return c;
-}
-
 // A wide button with an icon to the left of its label.
 void AddLeadingIcon(qv::GameObject& button, const qv::SpriteRef& icon, float size, float x) {
     qv::GameObject* i = MakeRect(button, "Icon", kCentre, {x, shape::kFaceLift}, {size, size});

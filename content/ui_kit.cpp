@@ -349,6 +349,20 @@ qv::AnimatorControllerRef PulseController() {
     return c;
 }
 
+qv::AnimatorControllerRef SpinController() {
+    static qv::AnimatorControllerRef c = [] {
+        auto ctl = std::make_shared<qv::AnimatorController>("Spin");
+        auto clip = std::make_shared<qv::AnimationClip>();
+        clip->name = "Spin";
+        clip->length = 12.f;
+        clip->loop = true;
+        clip->AddCurve("", qv::AnimProperty::RotationZ, {{0, 0}, {12.f, -360.f}});
+        ctl->AddState("Spin", clip);
+        return ctl;
+    }();
+    return c;
+}
+
 qv::Text* LabelOf(qv::GameObject& button) {
     qv::GameObject* l = button.Find("Label");
     return l ? l->GetComponent<qv::Text>() : nullptr;

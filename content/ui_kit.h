@@ -137,6 +137,8 @@ void InLandscape(qv::GameObject& o, const Placement& landscape);
 // A looping gentle pulse of a whole object's scale (an animator controller), to draw the
 // eye to the one thing on a page that matters: the play button, a hint.
 qv::AnimatorControllerRef PulseController();
+// A slow endless turn of a whole object (its z rotation): the sunburst of a new best.
+qv::AnimatorControllerRef SpinController();
 
 // The Text of a button made by MakeButton.
 qv::Text* LabelOf(qv::GameObject& button);
