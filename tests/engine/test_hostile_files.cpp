@@ -33,6 +33,7 @@
 #include "engine/storage/disk.h"
 #include "engine/storage/settings.h"
 #include "engine/storage/settings_text.h"
+#include "tests/file_bytes.h"
 
 namespace fs = std::filesystem;
 using qv::Settings;
@@ -41,18 +42,8 @@ namespace {
 
 constexpr const char* kHeader = "# Quorvane stored settings v1\n";
 
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteBytes(const fs::path& file, std::string_view bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    REQUIRE(out.good());
-}
+using qvtest::ReadBytes;
+using qvtest::WriteBytes;
 
 // A fresh folder, and beside it an "outside" folder that nothing the game does may touch.
 struct Place {

@@ -27,6 +27,7 @@
 #include "engine/storage/folder_lock.h"
 #include "engine/storage/settings.h"
 #include "engine/storage/settings_text.h"
+#include "tests/file_bytes.h"
 
 namespace fs = std::filesystem;
 using qv::Settings;
@@ -69,18 +70,8 @@ private:
     fs::path path_;
 };
 
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteBytes(const fs::path& file, std::string_view bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    REQUIRE(out.good());
-}
+using qvtest::ReadBytes;
+using qvtest::WriteBytes;
 
 Settings::Entry IntEntry(std::string key, std::int32_t v) { return {std::move(key), Kind::Int, v, {}}; }
 Settings::Entry StrEntry(std::string key, std::string v) { return {std::move(key), Kind::String, 0, std::move(v)}; }
